@@ -1,0 +1,3 @@
+#include "call/CallState.h"
+
+CallState call;

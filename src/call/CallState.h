@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The six values of the configuration file.
+struct DoorConfig {
+    std::string dropPath;
+    bool localColour = true;
+    int minSecurity = 0;
+    bool offerAnonymous = false;
+    bool localStatusLine = true;
+    int irq = 0;
+};
+
+// The caller as the board's drop file describes him.
+struct CallerInfo {
+    std::vector<std::string> dropLines;  // lines 1 to 35 at [0] to [34]
+    int commPort = 0;
+    long baud = 0;
+    std::string baudText;
+    std::string name;
+    int securityLevel = 0;
+    int minutesAtStart = 0;
+    double startClock = 0;
+    std::string graphicsMode;
+    bool isLocal = false;
+};
+
+// Everything the call knows, written during start-up in a fixed order and
+// read everywhere afterwards.
+struct CallState {
+    std::string commandText;
+    DoorConfig config;
+    CallerInfo caller;
+    std::string longDate;
+    float desqviewVersion = 0;
+    bool portOpened = false;  // a remote call whose port the kit has opened
+
+    bool ripMode = false;
+    std::string ripTag;
+    std::string clockText;
+    double idleStart = 0;
+    int warnedFlag = 0;
+    int timeLeft = 0;
+
+    std::vector<std::string> cannedLines;
+    std::string entryText;
+    std::string signature;
+    bool entryPosted = false;
+};
+
+extern CallState call;
+
+inline constexpr char ProgramName[] = "Daubrite ";
+inline constexpr char ProgramVersion[] = "2.00 ";
+inline constexpr char CRLF[] = "\r\n";
+inline constexpr char ESC = 27;

@@ -1,0 +1,18 @@
+#include "call/Config.h"
+
+#include "call/CallState.h"
+#include "call/NumberReader.h"
+#include "call/Text.h"
+#include "platform/DosFiles.h"
+
+void ReadConfig(const std::string& path) {
+    auto lines = ReadLines(path, 6);
+    DoorConfig& config = call.config;
+    config.dropPath = UpperCase(Trim(lines[0]));
+    if (config.dropPath.empty() || config.dropPath.back() != '\\') config.dropPath += '\\';
+    config.localColour = UpperCase(lines[1]) != "FALSE";
+    config.minSecurity = Int16Of(LeadingNumber(lines[2]));
+    config.offerAnonymous = UpperCase(Trim(lines[3])) == "Y";
+    config.localStatusLine = UpperCase(Trim(lines[4])) != "N";
+    config.irq = Int16Of(LeadingNumber(lines[5].empty() ? "0" : lines[5]));
+}

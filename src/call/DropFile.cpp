@@ -1,0 +1,73 @@
+#include "call/DropFile.h"
+
+#include "call/CallState.h"
+#include "call/NumberReader.h"
+#include "io/Endings.h"
+#include "io/Output.h"
+#include "log/ActivityLog.h"
+#include "platform/DosFiles.h"
+#include "platform/Pause.h"
+#include "platform/Platform.h"
+
+namespace {
+
+const char* const kMonths[12] = {"January", "February", "March",     "April",
+                                 "May",     "June",     "July",      "August",
+                                 "September", "October", "November", "December"};
+
+const std::string& DropLine(int number) { return call.caller.dropLines[number - 1]; }
+
+}  // namespace
+
+std::string LongDateOf(const std::string& dateText) {
+    int month = static_cast<int>(LeadingNumber(dateText));
+    std::string day = dateText.substr(3, 2);
+    if (day[0] == '0') day = day.substr(1);
+    std::string suffix = "th, ";
+    if (day == "1" || day == "21" || day == "31") suffix = "st, ";
+    else if (day == "2" || day == "22") suffix = "nd, ";
+    else if (day == "3" || day == "23") suffix = "rd, ";
+    return std::string(kMonths[(month + 11) % 12]) + " " + day + suffix +
+           dateText.substr(dateText.size() - 4);
+}
+
+void BuildLongDate() { call.longDate = LongDateOf(platform.clock->DateText()); }
+
+void ReadDropFile() { call.caller.dropLines = ReadLines(call.config.dropPath + "DOOR.SYS", 35); }
+
+void TakeCallerValues() {
+    CallerInfo& caller = call.caller;
+    caller.name = DropLine(10);
+    caller.baudText = DropLine(2);
+    caller.securityLevel = Int16Of(LeadingNumber(DropLine(15)));
+    caller.startClock = platform.clock->Now();
+    caller.minutesAtStart = Int16Of(LeadingNumber(DropLine(19)));
+    caller.graphicsMode = DropLine(20);
+}
+
+void CheckSecurity() {
+    if (call.config.minSecurity <= call.caller.securityLevel) return;
+    Local().SetForeground(15);
+    Local().PrintLine("DAUBRITE:");
+    Local().PrintLine(" User Security level lower than minimum security level specified");
+    Local().SetForeground(7);
+    CloseAllFiles();
+    throw CallEnded{};
+}
+
+void ParseCommPort() {
+    const char* const ports[5] = {"COM0:", "COM1:", "COM2:", "COM3:", "COM4:"};
+    for (int port = 0; port < 5; ++port) {
+        if (DropLine(1) == ports[port]) {
+            call.caller.commPort = port;
+            return;
+        }
+    }
+    Local().PrintLine("Error! Unable to read Comm Port From DOOR.SYS, or invalid Comm Port!");
+    Local().Bell();
+    AppendLogRecord({std::string(75, '-'),
+                     "Error! Unable to read Comm Port From DOOR.SYS, Or invalid Comm Port Specified!"});
+    CloseAllFiles();
+    PauseSeconds(3);
+    throw CallEnded{};
+}

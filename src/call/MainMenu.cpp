@@ -1,0 +1,45 @@
+#include "call/MainMenu.h"
+
+#include "call/CallState.h"
+#include "call/TitleScreen.h"
+#include "io/Endings.h"
+#include "io/KeyInput.h"
+#include "io/Output.h"
+#include "log/ActivityLog.h"
+#include "platform/Platform.h"
+
+namespace {
+
+// Without RIP the caller and the sysop get the answer; a RIP caller's
+// screen is a scene, so only the sysop sees the key.
+void Answer(const char* text, int colour, const char* key) {
+    if (call.ripMode) Local().PrintLine(key);
+    else SendText(text, colour, 0, 1, 1);
+}
+
+}  // namespace
+
+void MainMenu() {
+    for (;;) {
+        SendRipClear();
+        call.idleStart = platform.clock->Now();
+        TimeCheck();
+        ShowTitle();
+        PurgeInput();
+        std::string key;
+        while (key != "R" && key != "A" && key != "Q") key = GetKey();
+
+        if (key == "R") {
+            Answer(" Let's see what's on the wall!", 13, "R");
+            WriteLog("      Caller Read the wall");
+        } else if (key == "Q") {
+            Answer(" Quit, I've seen enough...", 9, "Q");
+            WriteLog("      Caller selected Quit");
+            WriteLog("");
+            CloseLog();
+            ReturnToBbs();
+        } else {
+            Answer(" Gimme' Some Spray Paint!", 11, "A");
+        }
+    }
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// The main loop: title, prompt, one of R, A and Q. Never returns.
+[[noreturn]] void MainMenu();

@@ -1,0 +1,105 @@
+#include "call/RunCall.h"
+
+#include "call/CallState.h"
+#include "call/Config.h"
+#include "call/DropFile.h"
+#include "call/MainMenu.h"
+#include "call/NumberReader.h"
+#include "call/Text.h"
+#include "io/Endings.h"
+#include "io/KeyInput.h"
+#include "io/Output.h"
+#include "log/ActivityLog.h"
+#include "log/FailureHandler.h"
+#include "platform/Desqview.h"
+#include "platform/Events.h"
+#include "platform/Failure.h"
+#include "platform/Platform.h"
+#include "wall/WallStore.h"
+
+#include <cstdio>
+
+namespace {
+
+void ShowDesqviewNotice() {
+    call.desqviewVersion = DesqviewVersion();
+    if (call.desqviewVersion == 0) {
+        Local().PrintLine("   ");
+        return;
+    }
+    char text[40];
+    std::snprintf(text, sizeof text, "DESQview v%4.2f detected.", call.desqviewVersion);
+    Local().PrintLine(text);
+}
+
+[[noreturn]] void UsageError() {
+    Local().ClearWindow();
+    Local().PrintLine("");
+    Local().PrintLine(" Usage Example: DAUBRITE Config.CFG");
+    Local().SetForeground(12);
+    Local().PrintLine(" Error 201.");
+    Local().SetForeground(7);
+    AppendLogRecord({std::string(74, '-'),
+                     "Error 201 has occured. .CFG File Not specified on command line", ""});
+    throw CallEnded{};
+}
+
+void OpenCallerLine() {
+    CallerInfo& caller = call.caller;
+    caller.baud = caller.commPort == 0 ? 0 : Int32Of(LeadingNumber(caller.dropLines[1]));
+    // Data bits, parity and speed 0: the line keeps what the board set.
+    if (caller.commPort == 0 || caller.baud == 0) {
+        platform.port->OpenPort(0, 0, 0, 0, 2, 0, 0);
+        platform.port->SetCarrierWatch(1);
+        caller.baudText = "Local";
+        caller.isLocal = true;
+    } else {
+        platform.port->OpenPort(caller.commPort, 0, 0, 0, 2, call.config.irq, 0);
+        platform.port->SetCarrierWatch(2);
+        caller.isLocal = false;
+        call.portOpened = true;
+    }
+}
+
+void LogArrival() {
+    OpenLog();
+    WriteLog(std::string(75, '-'));
+    WriteLog(call.caller.name + " Into DAUBRITE At: " + call.clockText + " On " + call.longDate);
+}
+
+[[noreturn]] void StartCall() {
+    Local().ClearWindow();
+    Local().SetForeground(15);
+    ShowDesqviewNotice();
+    if (call.commandText.empty()) UsageError();
+    ReadConfig(UpperCase(Trim(call.commandText)));
+    BuildLongDate();
+    ReadDropFile();
+    PrepareWallStore();
+    TakeCallerValues();
+    CheckSecurity();
+    ParseCommPort();
+    OpenCallerLine();
+    ArmCallEvents();
+    TimeCheck();
+    LogArrival();
+    MainMenu();
+}
+
+}  // namespace
+
+int RunCall(const std::string& commandText) {
+    call = CallState{};
+    call.commandText = commandText;
+    ResetEvents();
+    try {
+        try {
+            StartCall();
+        } catch (const DoorFailure& failure) {
+            HandleFailure(failure.number);
+        }
+    } catch (const CallEnded&) {
+    }
+    CloseAllFiles();
+    return 0;
+}

@@ -1,0 +1,60 @@
+#include "call/TitleScreen.h"
+
+#include "call/CallState.h"
+#include "io/Output.h"
+#include "platform/Cp437.h"
+
+namespace {
+
+constexpr char kVersionLabel[] = "                               Version: ";
+
+TitlePiece Brick(const char* utf8) { return {TitlePiece::Brick, Cp437FromUtf8(utf8)}; }
+TitlePiece Field(const char* text) { return {TitlePiece::Field, text}; }
+TitlePiece Blank(int width) { return {TitlePiece::Blank, std::string(width, ' ')}; }
+
+int ColourOf(TitlePiece::Kind kind) {
+    switch (kind) {
+        case TitlePiece::Brick: return 28;
+        case TitlePiece::Field: return 29;
+        default: return 6;
+    }
+}
+
+void ShowTextTitle() {
+    for (int i = 0; i < 10; ++i) SendText("", 6, 0, 0, 1);
+    for (const auto& row : TitleBox()) {
+        SendText("   ", 6, 0, 0, 0);
+        for (const auto& piece : row) SendText(piece.text, ColourOf(piece.kind), 0, 0, 0);
+        SendText("", 6, 0, 0, 1);
+    }
+    SendText("", 6, 0, 0, 1);
+    SendText(kVersionLabel, 1, 0, 0, 0);
+    SendText(ProgramVersion, 13, 0, 0, 1);
+    for (int i = 0; i < 3; ++i) SendText("", 6, 0, 0, 1);
+    SendText("<", 9, 0, 0, 0);
+    SendText("R", 13, 0, 0, 0);
+    SendText(">ead The Wall, <", 9, 0, 0, 0);
+    SendText("A", 13, 0, 0, 0);
+    SendText(">dd To The Wall, or <", 9, 0, 0, 0);
+    SendText("Q", 13, 0, 0, 0);
+    SendText(">uit? ", 9, 0, 0, 0);
+}
+
+}  // namespace
+
+const std::vector<std::vector<TitlePiece>>& TitleBox() {
+    static const std::vector<std::vector<TitlePiece>> box = {
+        {Brick("┌────┬────┬────┬────┬────┬────┬────┬────┬────┬────┬────┬────┬────┬────┬──┐")},
+        {Brick("├──┬─┴──┬─┴──┬─┴──┬─┴"), Field("      'The Daubrite Wall'       "),
+         Brick("┬─┴──┬─┴──┬─┴──┬─┴──┤")},
+        {Brick("├──┴─┬──┴─┬──┴─┬──┴─┬"), Field("   Leave a line for the next one"), Blank(2),
+         Brick("┬──┴─┬──┴─┬──┴─┬──┤")},
+        {Brick("├──┬─┴──┬─┴──┬─┴──┬─┴"), Field("   Read it, add yours, sign off "), Blank(2),
+         Brick("┴──┬─┴──┬─┴──┬─┴──┤")},
+        {Brick("├──┴─┬──┴─┬──┴─┬──┴─┬─"), Blank(33), Brick("┬──┴─┬──┴─┬──┴─┬──┤")},
+        {Brick("└────┴────┴────┴────┴────┴────┴────┴────┴────┴────┴────┴────┴────┴──┘")},
+    };
+    return box;
+}
+
+void ShowTitle() { ShowTextTitle(); }

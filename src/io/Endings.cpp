@@ -1,0 +1,79 @@
+#include "io/Endings.h"
+
+#include "call/CallState.h"
+#include "io/Output.h"
+#include "log/ActivityLog.h"
+#include "platform/Events.h"
+#include "platform/Platform.h"
+
+const char LineNoise[] = "\xFB\xA8\x65\xED\x50\x15\x09\x8D\x90\xA8\x8D\x50\xAD";
+
+namespace {
+
+void ClosePortIfOpen() {
+    if (call.portOpened) platform.port->ClosePort();
+    call.portOpened = false;
+}
+
+[[noreturn]] void Hangup(const char* logLine) {
+    if (call.portOpened) platform.port->SetDtr(0);
+    WriteLog(logLine);
+    WriteLog("");
+    CloseAllFiles();
+    Local().SetForeground(7);
+    ClosePortIfOpen();
+    throw CallEnded{};
+}
+
+}  // namespace
+
+void CloseAllFiles() { CloseLog(); }
+
+void ReturnToBbs() {
+    DisarmEvents();
+    SendRipClear();
+    SendText(" This door was made in Oregon! ", 13, 2, 0, 0);
+    SendText(" * ", 30, 0, 0, 0);
+    SendText("  ", 6, 0, 1, 1);
+    CloseAllFiles();
+    Local().SetForeground(7);
+    ClosePortIfOpen();
+    throw CallEnded{};
+}
+
+void SysopReturnsCaller() {
+    DisarmEvents();
+    SendRipClear();
+    SendText(" The Sysop is returning you to the BBS", 1, 2, 0, 1);
+    WriteLog("      Sysop Returned Caller To BBS.");
+    WriteLog("");
+    ReturnToBbs();
+}
+
+void SysopReturnsQuietly() { ReturnToBbs(); }
+
+void SysopDisconnects() {
+    DisarmEvents();
+    Hangup("      Sysop Disconnected Caller.");
+}
+
+void SysopSendsLineNoise() {
+    DisarmEvents();
+    SendText(LineNoise, 31, 0, 0, 0);
+    Hangup("      Sysop Disconnected Caller (Using Line Noise <GRIN>).");
+}
+
+void CarrierLost() {
+    DisarmEvents();
+    WriteLog("      Caller Dropped Carrier!");
+    WriteLog("");
+    CloseAllFiles();
+    Local().PrintLine(" Carrier Lost, Returning To BBS.");
+    ClosePortIfOpen();
+    throw CallEnded{};
+}
+
+void ArmCallEvents() {
+    ArmCarrierLoss(CarrierLost);
+    ArmSysopKeys(SysopReturnsCaller, SysopReturnsQuietly, SysopDisconnects, SysopSendsLineNoise);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+// Seconds of inactivity: whole seconds of the clock minus whole seconds of
+// IdleStart.
+int IdleSeconds();
+
+// Enforces the time limit (does not return when it is up), brings ClockText
+// up to date and redraws the status rows.
+void TimeCheck();
+
+// One key from the caller or the local keyboard, upper-cased; warns at 120
+// idle seconds and ends the call after more than 180.
+std::string GetKey();
+
+// The input operations every wait uses; each is a step at which a pending
+// event ends the call.
+bool CallerCharWaiting();
+int ReadCallerChar();
+void PurgeInput();
+std::string ReadLocalKey();
+
+// Blocks until input may be there or the next whole second of the clock.
+void WaitForInputOrNextSecond();
+
+// Prints a blinking timeout notice on the local screen and returns the
+// caller to the board.
+[[noreturn]] void InactivityTimeout(const std::string& notice);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/TextScreen.h"
+
+#include <string>
+
+// One entry of the colour-code table: what the caller gets after ESC, and
+// the local screen's colour.
+struct ColourCode {
+    const char* ansi;
+    int fg;
+    int bg;
+};
+
+// The colour codes 1 to 32; nullptr outside them.
+const ColourCode* FindColourCode(int code);
+
+// A text both the caller and the sysop see, in a colour code.
+void SendText(const std::string& text, int colour, int blankBefore, int blankAfter, int newline);
+
+// Bytes for the caller alone, with no local echo.
+void SendRaw(const std::string& bytes);
+
+// The RIP screen clear, sent only to a RIP caller.
+void SendRipClear();
+
+// The sysop's screen.
+TextScreen& Local();

@@ -1,0 +1,53 @@
+#include "io/StatusRows.h"
+
+#include "call/CallState.h"
+#include "call/NumberReader.h"
+#include "io/Output.h"
+
+std::string ClockTextOf(const std::string& timeText) {
+    auto colon = timeText.find(':');
+    int hour = static_cast<int>(LeadingNumber(timeText.substr(0, colon)));
+    std::string suffix = hour < 12 ? " a.m." : " p.m.";
+    if (hour > 12) hour -= 12;
+    if (hour == 0) hour = 12;
+    std::string minutes = colon == std::string::npos ? "" : timeText.substr(colon, 3);
+    return " " + std::to_string(hour) + minutes + suffix;
+}
+
+void DrawStatusRows() {
+    TextScreen& screen = Local();
+    int row = screen.Row(), column = screen.Column();
+
+    screen.SetWindow(1, 1);
+    screen.SetColour(15, 5);
+    screen.ClearWindow();
+    screen.MoveToColumn(2);
+    screen.Print(std::string(ProgramName) + ProgramVersion);
+    if (call.desqviewVersion > 0) {
+        screen.MoveToColumn(61);
+        screen.Print("DV");
+    }
+    screen.MoveToColumn(65);
+    screen.SetForeground(31);
+    screen.Print(call.ripTag);
+    screen.SetForeground(15);
+    screen.MoveToColumn(69);
+    screen.Print(call.clockText);
+
+    screen.SetColour(15, 0);
+    screen.SetWindow(25, 25);
+    screen.SetColour(15, 5);
+    screen.ClearWindow();
+    screen.MoveToColumn(2);
+    screen.Print("Caller: " + call.caller.name);
+    screen.MoveToColumn(42);
+    screen.Print("Security:" + NumberText(call.caller.securityLevel));
+    screen.MoveToColumn(58);
+    screen.Print("Baud: " + call.caller.baudText);
+    screen.MoveToColumn(71);
+    screen.Print("TL:" + NumberText(call.timeLeft));
+
+    screen.SetColour(15, 0);
+    screen.SetWindow(2, 24);
+    screen.Locate(row, column);
+}

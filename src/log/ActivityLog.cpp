@@ -1,0 +1,20 @@
+#include "log/ActivityLog.h"
+
+#include "platform/DosFiles.h"
+
+namespace {
+
+AppendFile channel;
+
+}  // namespace
+
+void OpenLog() { channel = AppendFile(ActivityLogName); }
+
+void WriteLog(const std::string& line) { channel.WriteLine(line); }
+
+void CloseLog() { channel.Close(); }
+
+void AppendLogRecord(const std::vector<std::string>& lines) {
+    AppendFile file(ActivityLogName);
+    for (const auto& line : lines) file.WriteLine(line);
+}

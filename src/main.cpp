@@ -1,0 +1,26 @@
+#include "call/RunCall.h"
+#include "platform/CursesConsole.h"
+#include "platform/Platform.h"
+#include "platform/PollWaiter.h"
+#include "platform/SystemClock.h"
+#include "platform/TermiosPort.h"
+#include "platform/TextScreen.h"
+
+#include <csignal>
+
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::string commandText;
+    for (int i = 1; i < argc; ++i) commandText += (i > 1 ? " " : "") + std::string(argv[i]);
+
+    SystemClock clock;
+    TermiosPort port;
+    CursesConsole console(true);
+    PollWaiter waiter;
+    TextScreen screen;
+    platform = {&clock, &port, &console, &console, &waiter, &screen};
+
+    int code = RunCall(commandText);
+    console.Close();
+    return code;
+}

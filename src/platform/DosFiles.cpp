@@ -1,0 +1,247 @@
+#include "platform/DosFiles.h"
+
+#include "platform/Failure.h"
+
+#include <cctype>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char kCrLf[] = "\r\n";
+
+bool IsDirectory(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+    if (dir == "/") return "/" + name;
+    if (dir == ".") return name;
+    return dir + "/" + name;
+}
+
+// The entry of `dir` whose name equals `name` without regard to case.
+std::string FindWithoutCase(const std::string& dir, const std::string& name) {
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return {};
+    std::string found;
+    while (dirent* e = readdir(d)) {
+        if (strcasecmp(e->d_name, name.c_str()) == 0) {
+            found = e->d_name;
+            break;
+        }
+    }
+    closedir(d);
+    return found;
+}
+
+std::string ResolveComponent(const std::string& dir, const std::string& name) {
+    std::string exact = Join(dir, name);
+    if (name == "." || name == ".." || Exists(exact)) return exact;
+    std::string other = FindWithoutCase(dir, name);
+    return other.empty() ? exact : Join(dir, other);
+}
+
+void WriteAll(int fd, const std::string& bytes, const std::string& path) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            Fail(FailureFromErrno(err, path));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const auto& line : lines) bytes += line + kCrLf;
+    return bytes;
+}
+
+std::string ReadWhole(const std::string& dosName) {
+    std::string path = ResolvePath(dosName);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Fail(FailureFromErrno(errno, path));
+    std::string bytes;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            close(fd);
+            Fail(FailureFromErrno(err, path));
+        }
+        if (n == 0) break;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return bytes;
+}
+
+// Splits at LF, a CR before the LF dropped; a last line without a line end
+// still counts. Stops after `limit` lines.
+std::vector<std::string> SplitLines(const std::string& bytes, std::size_t limit) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size() && lines.size() < limit) {
+        std::size_t end = bytes.find('\n', start);
+        std::size_t stop = end == std::string::npos ? bytes.size() : end;
+        std::size_t len = stop - start;
+        if (len > 0 && bytes[stop - 1] == '\r' && end != std::string::npos) --len;
+        lines.push_back(bytes.substr(start, len));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::string ResolvePath(const std::string& dosName) {
+    if (dosName.size() >= 2 && std::isalpha(static_cast<unsigned char>(dosName[0])) &&
+        dosName[1] == ':')
+        Fail(68);
+    if (dosName.empty()) Fail(64);
+    std::string name = dosName;
+    for (char& c : name)
+        if (c == '\\') c = '/';
+
+    std::string dir = name[0] == '/' ? "/" : ".";
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t slash = name.find('/', start);
+        if (slash == std::string::npos) slash = name.size();
+        if (slash > start) parts.push_back(name.substr(start, slash - start));
+        start = slash + 1;
+    }
+    if (parts.empty()) return dir;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        dir = ResolveComponent(dir, parts[i]);
+        if (!IsDirectory(dir)) Fail(76);
+    }
+    return ResolveComponent(dir, parts.back());
+}
+
+bool FileExists(const std::string& dosName) {
+    struct stat st {};
+    return stat(ResolvePath(dosName).c_str(), &st) == 0;
+}
+
+std::vector<std::string> ReadLines(const std::string& dosName, std::size_t count) {
+    auto lines = SplitLines(ReadWhole(dosName), count);
+    if (lines.size() < count) Fail(62);
+    return lines;
+}
+
+std::vector<std::string> ReadAllLines(const std::string& dosName, std::size_t limit) {
+    return SplitLines(ReadWhole(dosName), limit);
+}
+
+void WriteLines(const std::string& dosName, const std::vector<std::string>& lines) {
+    std::string path = ResolvePath(dosName);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) Fail(FailureFromErrno(errno, path));
+    try {
+        WriteAll(fd, JoinLines(lines), path);
+    } catch (...) {
+        close(fd);
+        throw;
+    }
+    if (close(fd) != 0) Fail(FailureFromErrno(errno, path));
+}
+
+bool CreateNewFile(const std::string& dosName, const std::vector<std::string>& lines) {
+    std::string path = ResolvePath(dosName);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST) return false;
+        Fail(FailureFromErrno(errno, path));
+    }
+    try {
+        WriteAll(fd, JoinLines(lines), path);
+    } catch (...) {
+        close(fd);
+        unlink(path.c_str());
+        throw;
+    }
+    close(fd);
+    return true;
+}
+
+void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lines) {
+    std::string path = ResolvePath(dosName);
+    std::string temp = path + ".new." + std::to_string(getpid());
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) Fail(FailureFromErrno(errno, temp));
+    try {
+        WriteAll(fd, JoinLines(lines), path);
+        if (fsync(fd) != 0) Fail(FailureFromErrno(errno, path));
+    } catch (...) {
+        close(fd);
+        unlink(temp.c_str());
+        throw;
+    }
+    close(fd);
+    if (rename(temp.c_str(), path.c_str()) != 0) {
+        int err = errno;
+        unlink(temp.c_str());
+        Fail(FailureFromErrno(err, path));
+    }
+}
+
+void DeleteFile(const std::string& dosName) {
+    std::string path = ResolvePath(dosName);
+    if (unlink(path.c_str()) != 0) Fail(FailureFromErrno(errno, path));
+}
+
+AppendFile::AppendFile(const std::string& dosName) : path_(ResolvePath(dosName)) {
+    fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd_ < 0) Fail(FailureFromErrno(errno, path_));
+}
+
+AppendFile::AppendFile(AppendFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
+    other.fd_ = -1;
+}
+
+AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = other.fd_;
+        path_ = std::move(other.path_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+AppendFile::~AppendFile() { Close(); }
+
+void AppendFile::WriteLine(const std::string& line) {
+    if (fd_ < 0) Fail(52);
+    std::string bytes = line + kCrLf;
+    ssize_t n;
+    do {
+        n = write(fd_, bytes.data(), bytes.size());
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) Fail(FailureFromErrno(errno, path_));
+    if (static_cast<std::size_t>(n) != bytes.size()) Fail(61);
+}
+
+void AppendFile::Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+}

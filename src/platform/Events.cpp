@@ -1,0 +1,57 @@
+#include "platform/Events.h"
+
+#include "platform/Platform.h"
+
+namespace {
+
+EventHandler carrierHandler = nullptr;
+EventHandler keyHandlers[4] = {};
+bool keysTrapped = false;
+bool carrierPending = false;
+int keyPending = 0;
+
+}  // namespace
+
+void ArmCarrierLoss(EventHandler handler) { carrierHandler = handler; }
+
+void ArmSysopKeys(EventHandler f1, EventHandler f2, EventHandler f3, EventHandler f4) {
+    keyHandlers[0] = f1;
+    keyHandlers[1] = f2;
+    keyHandlers[2] = f3;
+    keyHandlers[3] = f4;
+    keysTrapped = true;
+}
+
+void DisarmEvents() {
+    carrierHandler = nullptr;
+    for (auto& h : keyHandlers) h = nullptr;
+    keysTrapped = false;
+}
+
+bool SysopKeysTrapped() { return keysTrapped; }
+
+void RaiseCarrierLost() { carrierPending = true; }
+
+void RaiseSysopKey(int number) {
+    if (keysTrapped && keyPending == 0) keyPending = number;
+}
+
+void TakeEvents() {
+    if (platform.keyboard) platform.keyboard->Pump();
+    if (platform.display && platform.screen) platform.display->Show(*platform.screen);
+    if (carrierPending && carrierHandler) {
+        carrierPending = false;
+        carrierHandler();
+    }
+    if (keyPending && keyHandlers[keyPending - 1]) {
+        EventHandler handler = keyHandlers[keyPending - 1];
+        keyPending = 0;
+        handler();
+    }
+}
+
+void ResetEvents() {
+    DisarmEvents();
+    carrierPending = false;
+    keyPending = 0;
+}

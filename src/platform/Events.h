@@ -1,0 +1,19 @@
+#pragma once
+
+// The events that can end a call between any two steps: the kit's carrier
+// loss and the sysop's F1 to F4. They are raised at once and handled at the
+// next step boundary by TakeEvents; a handler never returns.
+using EventHandler = void (*)();
+
+void ArmCarrierLoss(EventHandler handler);
+void ArmSysopKeys(EventHandler f1, EventHandler f2, EventHandler f3, EventHandler f4);
+void DisarmEvents();  // an ending is under way: nothing may interrupt it
+bool SysopKeysTrapped();
+
+void RaiseCarrierLost();
+void RaiseSysopKey(int number);  // 1 to 4
+
+// Runs the handler of a pending event, carrier loss first.
+void TakeEvents();
+
+void ResetEvents();

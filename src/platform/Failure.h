@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+// A failing file or device operation ends the call through the failure
+// handler; it travels there as this exception, carrying the failure number.
+struct DoorFailure {
+    int number;
+};
+
+// Raised by the number reader when a value does not fit its integer type.
+constexpr int kOverflowFailure = 6;
+
+[[noreturn]] void Fail(int number);
+
+// The failure number for an errno value met while working on `path`.
+int FailureFromErrno(int err, const std::string& path);

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+
+class TextScreen;
+
+// The time of day as DOS gives it, and the wait that stands in for a busy
+// loop. The clock is seconds since midnight with fractions, read once from
+// the time of day and then carried on by a steady clock, so that it goes on
+// counting past 86400 and elapsed times stay right across midnight.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual double Now() = 0;
+    virtual std::string DateText() = 0;  // mm-dd-yyyy
+    virtual std::string TimeText() = 0;  // hh:mm:ss, 24-hour
+};
+
+// The serial-port kit: the eight operations the door calls.
+class SerialKit {
+public:
+    virtual ~SerialKit() = default;
+    virtual void OpenPort(int port, int dataBits, int parity, long speed, int handshake,
+                          int irq, int fossil) = 0;
+    virtual void SetCarrierWatch(int mode) = 0;
+    virtual void SendString(const std::string& bytes) = 0;
+    virtual bool CharWaiting() = 0;
+    virtual int ReadChar() = 0;
+    virtual void PurgeInput() = 0;
+    virtual void SetDtr(int on) = 0;
+    virtual void ClosePort() = 0;
+    // The descriptor to wait on for received bytes or a hang-up; -1 for none.
+    virtual int WaitHandle() const = 0;
+};
+
+// The local keyboard. Keys come back as DOS gives them: one character, or a
+// zero byte and the scan code for an extended key. F1 to F4 never come back:
+// they raise the sysop-key events.
+class Keyboard {
+public:
+    virtual ~Keyboard() = default;
+    virtual std::string ReadKey() = 0;  // empty when no key is pressed
+    // Takes what the terminal has sent into the key queue, raising the
+    // sysop-key events on the way.
+    virtual void Pump() = 0;
+    virtual int WaitHandle() const = 0;
+};
+
+// Shows the sysop's screen on a real terminal, or nowhere.
+class Display {
+public:
+    virtual ~Display() = default;
+    virtual void Show(const TextScreen& screen) = 0;
+};
+
+// Blocks until input may be there (caller's line or local keyboard) or the
+// clock has reached `until`, whichever comes first.
+class Waiter {
+public:
+    virtual ~Waiter() = default;
+    virtual void WaitForInput(double until) = 0;
+};
+
+struct Platform {
+    Clock* clock = nullptr;
+    SerialKit* port = nullptr;
+    Keyboard* keyboard = nullptr;
+    Display* display = nullptr;
+    Waiter* waiter = nullptr;
+    TextScreen* screen = nullptr;
+};
+
+extern Platform platform;

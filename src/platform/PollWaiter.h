@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+// Waits in poll() on the caller's line and the local keyboard.
+class PollWaiter : public Waiter {
+public:
+    void WaitForInput(double until) override;
+
+private:
+    bool keyboardGone_ = false;  // the sysop's terminal hung up: stop waiting on it
+};

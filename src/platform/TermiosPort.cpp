@@ -1,0 +1,142 @@
+#include "platform/TermiosPort.h"
+
+#include "platform/Events.h"
+#include "platform/Failure.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kChunk = 256;
+
+}  // namespace
+
+TermiosPort::~TermiosPort() {
+    if (fd_ >= 0) close(fd_);
+}
+
+std::string TermiosPort::DevicePath(int port) {
+    std::string key = "DAUBRITE_COM" + std::to_string(port);
+    if (const char* mapped = std::getenv(key.c_str()); mapped && *mapped) return mapped;
+    return "/dev/ttyS" + std::to_string(port - 1);
+}
+
+void TermiosPort::OpenPort(int port, int, int, long, int handshake, int, int) {
+    if (port == 0) return;
+    std::string device = DevicePath(port);
+    fd_ = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) Fail(FailureFromErrno(errno, device));
+    if (tcgetattr(fd_, &saved_) != 0) {
+        int err = errno;
+        close(fd_);
+        fd_ = -1;
+        Fail(err == ENOTTY ? 68 : FailureFromErrno(err, device));
+    }
+    // Raw bytes both ways; the speed and framing stay as the board set them.
+    termios raw = saved_;
+    raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    raw.c_oflag &= ~OPOST;
+    raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag |= CREAD;
+    if (handshake == 2) raw.c_cflag |= CRTSCTS;
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(fd_, TCSANOW, &raw);
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    haveModemLines_ = ioctl(fd_, TIOCMBIS, &lines) == 0;
+}
+
+bool TermiosPort::CarrierPresent() {
+    if (hungUp_) return false;
+    if (haveModemLines_) {
+        int status = 0;
+        if (ioctl(fd_, TIOCMGET, &status) == 0) return (status & TIOCM_CD) != 0;
+    }
+    // No modem lines (a pseudo-terminal): the far side closing is the loss.
+    pollfd p{fd_, 0, 0};
+    if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) hungUp_ = true;
+    return !hungUp_;
+}
+
+void TermiosPort::LoseCarrier() {
+    if (watch_ == 2) RaiseCarrierLost();
+}
+
+void TermiosPort::Fill() {
+    unsigned char buf[512];
+    for (;;) {
+        ssize_t n = read(fd_, buf, sizeof buf);
+        if (n > 0) {
+            received_.insert(received_.end(), buf, buf + n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EIO) hungUp_ = true;
+        return;
+    }
+}
+
+void TermiosPort::SendString(const std::string& bytes) {
+    if (fd_ < 0) return;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        if (!CarrierPresent()) return LoseCarrier();
+        std::size_t len = std::min(kChunk, bytes.size() - done);
+        ssize_t n = write(fd_, bytes.data() + done, len);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pollfd p{fd_, POLLOUT, 0};
+            poll(&p, 1, 100);
+        } else {
+            hungUp_ = true;
+        }
+    }
+}
+
+bool TermiosPort::CharWaiting() {
+    if (fd_ < 0) return false;
+    Fill();
+    if (!CarrierPresent()) {
+        LoseCarrier();
+        return false;
+    }
+    return !received_.empty();
+}
+
+int TermiosPort::ReadChar() {
+    if (received_.empty()) return 0;
+    int c = received_.front();
+    received_.pop_front();
+    return c;
+}
+
+void TermiosPort::PurgeInput() {
+    if (fd_ < 0) return;
+    tcflush(fd_, TCIFLUSH);
+    received_.clear();
+}
+
+void TermiosPort::SetDtr(int on) {
+    if (fd_ < 0) return;
+    int lines = TIOCM_DTR;
+    ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &lines);
+    if (!on) dtrDropped_ = true;
+}
+
+void TermiosPort::ClosePort() {
+    if (fd_ < 0) return;
+    termios restore = saved_;
+    // Closing must not hang up a caller the board takes back, unless the
+    // sysop dropped DTR on purpose.
+    if (!dtrDropped_) restore.c_cflag &= ~HUPCL;
+    tcsetattr(fd_, TCSANOW, &restore);
+    close(fd_);
+    fd_ = -1;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <deque>
+#include <termios.h>
+
+// The serial-port kit over termios. COM1 to COM4 are /dev/ttyS0 to
+// /dev/ttyS3 unless the kit's device map, DAUBRITE_COM1 to DAUBRITE_COM4,
+// points them elsewhere. Port 0 sends nothing and never has a byte waiting.
+class TermiosPort : public SerialKit {
+public:
+    ~TermiosPort() override;
+    void OpenPort(int port, int dataBits, int parity, long speed, int handshake, int irq,
+                  int fossil) override;
+    void SetCarrierWatch(int mode) override { watch_ = mode; }
+    void SendString(const std::string& bytes) override;
+    bool CharWaiting() override;
+    int ReadChar() override;
+    void PurgeInput() override;
+    void SetDtr(int on) override;
+    void ClosePort() override;
+    int WaitHandle() const override { return fd_; }
+
+    // The device a port number stands for, after the device map.
+    static std::string DevicePath(int port);
+
+private:
+    bool CarrierPresent();
+    void Fill();
+    void LoseCarrier();
+
+    int fd_ = -1;
+    int watch_ = 1;
+    termios saved_{};
+    bool haveModemLines_ = false;
+    bool dtrDropped_ = false;
+    bool hungUp_ = false;
+    std::deque<unsigned char> received_;
+};

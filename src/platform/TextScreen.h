@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+// The PC text screen the door draws on: 80 x 25 cells of a code page 437
+// character and a colour (foreground 0 to 15, 16 to 31 blinking, background
+// 0 to 7), a cursor, and a text window over a range of rows that scrolls.
+// Rows and columns count from 1.
+struct Cell {
+    unsigned char ch = ' ';
+    unsigned char fg = 7;
+    unsigned char bg = 0;
+    bool operator==(const Cell&) const = default;
+};
+
+class TextScreen {
+public:
+    static constexpr int kRows = 25;
+    static constexpr int kColumns = 80;
+    // The byte that moves the cursor one column to the left when printed.
+    static constexpr char kCursorLeft = 29;
+
+    void SetColour(int fg, int bg);
+    void SetForeground(int fg);
+    int Foreground() const { return fg_; }
+    int Background() const { return bg_; }
+
+    void SetWindow(int top, int bottom);  // puts the cursor at the window's top
+    void ClearWindow();                   // in the current colour
+    void Print(const std::string& text);
+    void PrintLine(const std::string& text);
+    void NewLine();
+    void MoveToColumn(int column);  // a column already passed starts a fresh row
+    void Locate(int row, int column);  // the row is kept inside the window
+    void Bell() { ++bells_; }
+
+    int Row() const { return row_; }
+    int Column() const { return column_; }
+    int Bells() const { return bells_; }
+    const Cell& At(int row, int column) const { return cells_[row - 1][column - 1]; }
+    std::string RowText(int row) const;  // the characters of a row, blanks kept
+
+private:
+    void PutChar(unsigned char ch);
+    void LineFeed();
+
+    std::array<std::array<Cell, kColumns>, kRows> cells_{};
+    int fg_ = 7, bg_ = 0;
+    int top_ = 1, bottom_ = kRows;
+    int row_ = 1, column_ = 1;
+    int bells_ = 0;
+};

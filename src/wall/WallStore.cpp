@@ -1,0 +1,19 @@
+#include "wall/WallStore.h"
+
+#include "call/CallState.h"
+#include "io/Output.h"
+#include "platform/DosFiles.h"
+
+#include <string>
+#include <vector>
+
+void PrepareWallStore() {
+    if (!FileExists(WallFileName)) {
+        Local().SetForeground(15);
+        Local().PrintLine("");
+        Local().PrintLine(" Creating Blank .DAT file...");
+        // Another node starting at the same moment may have made it first.
+        CreateNewFile(WallFileName, std::vector<std::string>(BlankWallLines, ""));
+    }
+    call.cannedLines = ReadLines(CannedFileName, CannedLineCount);
+}

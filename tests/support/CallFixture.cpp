@@ -1,0 +1,88 @@
+#include "support/CallFixture.h"
+
+#include "call/RunCall.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+void CallFixture::SetUp() {
+    oldDir_ = fs::current_path();
+    char pattern[] = "/tmp/daubrite-test-XXXXXX";
+    dir = mkdtemp(pattern);
+    fs::current_path(dir);
+    WriteConfig({".", "TRUE", "10", "Y", "Y", ""});
+    WriteDropFile({});
+    std::string canned;
+    for (int i = 1; i <= 10; ++i) canned += "Canned line " + std::to_string(i) + "\r\n";
+    WriteFile("NOBRAIN.DAT", canned);
+}
+
+void CallFixture::TearDown() {
+    fs::current_path(oldDir_);
+    fs::remove_all(dir);
+}
+
+void CallFixture::WriteConfig(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const auto& line : lines) bytes += line + "\r\n";
+    WriteFile("DAUBRITE.CFG", bytes);
+}
+
+void CallFixture::WriteDropFile(const std::map<int, std::string>& changes) {
+    std::vector<std::string> lines(52, "0");
+    lines[0] = "COM0:";
+    lines[1] = "0";
+    lines[9] = "JOHN SMITH";
+    lines[14] = "20";
+    lines[18] = "45";
+    lines[19] = "GR";
+    for (const auto& [number, text] : changes) lines[number - 1] = text;
+    std::string bytes;
+    for (const auto& line : lines) bytes += line + "\r\n";
+    WriteFile("DOOR.SYS", bytes);
+}
+
+void CallFixture::WriteRemoteDropFile(const std::map<int, std::string>& changes) {
+    std::map<int, std::string> all = {{1, "COM2:"}, {2, "38400"}};
+    for (const auto& [number, text] : changes) all[number] = text;
+    WriteDropFile(all);
+}
+
+void CallFixture::WriteFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+}
+
+std::string CallFixture::ReadFile(const std::string& name) const {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+bool CallFixture::Exists(const std::string& name) const { return fs::exists(name); }
+
+int CallFixture::Run(const std::string& commandText) { return RunCall(commandText); }
+
+std::vector<std::string> SplitCrLf(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(bytes.substr(start, end - start));
+    EXPECT_EQ(start, bytes.size()) << "text after the last line end";
+    return lines;
+}
+
+std::vector<std::string> CallFixture::LogLines() const {
+    return SplitCrLf(ReadFile("DAUBRITE.LOG"));
+}
+
+bool CallFixture::ScreenShows(const std::string& text) const {
+    for (int row = 1; row <= TextScreen::kRows; ++row)
+        if (scripted.screen.RowText(row).find(text) != std::string::npos) return true;
+    return false;
+}

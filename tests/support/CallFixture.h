@@ -1,0 +1,45 @@
+#pragma once
+
+#include "support/ScriptedPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// A door directory in a fresh temporary directory, the current directory
+// for the test: a configuration file, a drop file and the canned lines, and
+// a scripted platform to run calls against.
+class CallFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A configuration of six lines: drop path ".", the given values.
+    void WriteConfig(const std::vector<std::string>& lines);
+    // A 52-line drop file; `changes` replaces lines by number.
+    void WriteDropFile(const std::map<int, std::string>& changes);
+    // A remote caller on COM2 at 38400 with ANSI ("GR"), 45 minutes left.
+    void WriteRemoteDropFile(const std::map<int, std::string>& changes = {});
+    void WriteFile(const std::string& name, const std::string& bytes);
+    std::string ReadFile(const std::string& name) const;
+    bool Exists(const std::string& name) const;
+
+    int Run(const std::string& commandText = "daubrite.cfg");
+
+    // The log as lines (CR LF taken off); the log must end with a line end.
+    std::vector<std::string> LogLines() const;
+    // Every local screen row that contains `text`.
+    bool ScreenShows(const std::string& text) const;
+
+    ScriptedPlatform scripted;
+    std::string dir;
+
+private:
+    std::string oldDir_;
+};
+
+std::vector<std::string> SplitCrLf(const std::string& bytes);
+
+inline constexpr char kEsc[] = "\x1b";

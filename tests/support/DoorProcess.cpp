@@ -1,0 +1,171 @@
+#include "support/DoorProcess.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <pty.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+DoorProcess::DoorProcess() {
+    char pattern[] = "/tmp/daubrite-door-XXXXXX";
+    dir = mkdtemp(pattern);
+    for (const char* name : {"DAUBRITE.CFG", "NOBRAIN.DAT", "DOOR.SYS"})
+        fs::copy_file(fs::path(EXAMPLES_DIR) / name, fs::path(dir) / name);
+}
+
+DoorProcess::~DoorProcess() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (callerFd_ >= 0) close(callerFd_);
+    if (callerSlaveFd_ >= 0) close(callerSlaveFd_);
+    if (consoleFd_ >= 0) close(consoleFd_);
+    fs::remove_all(dir);
+}
+
+void DoorProcess::WriteFile(const std::string& name, const std::string& bytes) const {
+    std::ofstream(fs::path(dir) / name, std::ios::binary) << bytes;
+}
+
+std::string DoorProcess::ReadFile(const std::string& name) const {
+    std::ifstream in(fs::path(dir) / name, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void DoorProcess::WriteRemoteDropFile(const std::map<int, std::string>& changes) const {
+    std::string bytes = ReadFile("DOOR.SYS");
+    auto lines = SplitLogLines(bytes);
+    lines[0] = "COM2:";
+    lines[1] = "38400";
+    for (const auto& [number, text] : changes) lines[number - 1] = text;
+    std::string out;
+    for (const auto& line : lines) out += line + "\r\n";
+    WriteFile("DOOR.SYS", out);
+}
+
+std::vector<std::string> DoorProcess::LogLines() const {
+    return SplitLogLines(ReadFile("DAUBRITE.LOG"));
+}
+
+std::vector<std::string> SplitLogLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(bytes.substr(start, end - start));
+    return lines;
+}
+
+void DoorProcess::ConnectCaller(int port) {
+    int slave = -1;
+    char name[256];
+    termios raw{};
+    cfmakeraw(&raw);
+    if (openpty(&callerFd_, &slave, name, &raw, nullptr) != 0) std::abort();
+    // Held open here so that the line reads cleanly before the door opens it.
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
+    fcntl(callerFd_, F_SETFD, FD_CLOEXEC);
+    callerSlaveFd_ = slave;
+    env_.emplace_back("DAUBRITE_COM" + std::to_string(port), name);
+}
+
+void DoorProcess::Start(const std::vector<std::string>& args, bool withConsole) {
+    winsize size{25, 80, 0, 0};
+    pid_ = withConsole ? forkpty(&consoleFd_, nullptr, nullptr, &size) : fork();
+    if (pid_ == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        if (!withConsole) {
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+        }
+        setenv("TERM", "xterm", 1);
+        for (const auto& [key, value] : env_) setenv(key.c_str(), value.c_str(), 1);
+        std::vector<char*> argv{const_cast<char*>(DOOR_BINARY)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(DOOR_BINARY, argv.data());
+        _exit(127);
+    }
+}
+
+bool DoorProcess::ReadUntil(int fd, std::string& into, std::size_t& from, const std::string& text,
+                            double seconds) {
+    auto start = std::chrono::steady_clock::now();
+    std::size_t at;
+    while ((at = into.find(text, from)) == std::string::npos) {
+        double left = seconds - SecondsSince(start);
+        if (left <= 0 || fd < 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left * 1000) + 1) <= 0) continue;
+        char buf[4096];
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) return false;
+        into.append(buf, static_cast<std::size_t>(n));
+    }
+    from = at + text.size();
+    return true;
+}
+
+bool DoorProcess::CallerSees(const std::string& text, double seconds) {
+    return ReadUntil(callerFd_, callerBytes, callerSeen_, text, seconds);
+}
+
+bool DoorProcess::ConsoleSees(const std::string& text, double seconds) {
+    return ReadUntil(consoleFd_, consoleBytes, consoleSeen_, text, seconds);
+}
+
+void DoorProcess::CallerTypes(const std::string& bytes) {
+    if (write(callerFd_, bytes.data(), bytes.size()) < 0) std::abort();
+}
+
+void DoorProcess::ConsoleTypes(const std::string& bytes) {
+    if (write(consoleFd_, bytes.data(), bytes.size()) < 0) std::abort();
+}
+
+void DoorProcess::CallerHangsUp() {
+    close(callerFd_);
+    close(callerSlaveFd_);
+    callerFd_ = callerSlaveFd_ = -1;
+}
+
+int DoorProcess::WaitForExit(double seconds) {
+    auto start = std::chrono::steady_clock::now();
+    while (SecondsSince(start) < seconds) {
+        // Keep the console drained so that the door never blocks writing to it.
+        if (consoleFd_ >= 0) {
+            char buf[4096];
+            pollfd p{consoleFd_, POLLIN, 0};
+            if (poll(&p, 1, 0) > 0) {
+                ssize_t n = read(consoleFd_, buf, sizeof buf);
+                if (n > 0) consoleBytes.append(buf, static_cast<std::size_t>(n));
+            }
+        }
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        usleep(10000);
+    }
+    return -1;
+}

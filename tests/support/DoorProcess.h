@@ -1,0 +1,55 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+// The built door run as a board runs it: its own process in a temporary
+// door directory holding the sample files, a pseudo-terminal as the
+// caller's COM port through the kit's device map, and optionally another as
+// the sysop's console.
+class DoorProcess {
+public:
+    DoorProcess();
+    ~DoorProcess();
+
+    std::string dir;
+
+    void WriteFile(const std::string& name, const std::string& bytes) const;
+    std::string ReadFile(const std::string& name) const;
+    // The sample drop file for a remote call on COM2, lines replaced by number.
+    void WriteRemoteDropFile(const std::map<int, std::string>& changes = {}) const;
+    std::vector<std::string> LogLines() const;
+
+    // A pseudo-terminal for COMn; the door finds it through DAUBRITE_COMn.
+    void ConnectCaller(int port = 2);
+    void Start(const std::vector<std::string>& args, bool withConsole);
+
+    // Waits for the text to come after what was seen last.
+    bool CallerSees(const std::string& text, double seconds = 10);
+    bool ConsoleSees(const std::string& text, double seconds = 10);
+    void CallerTypes(const std::string& bytes);
+    void ConsoleTypes(const std::string& bytes);
+    void CallerHangsUp();
+
+    // The exit code, or -1 when the door has not ended in time.
+    int WaitForExit(double seconds = 10);
+
+    std::string callerBytes;
+    std::string consoleBytes;
+
+private:
+    bool ReadUntil(int fd, std::string& into, std::size_t& from, const std::string& text,
+                   double seconds);
+
+    std::size_t callerSeen_ = 0;
+    std::size_t consoleSeen_ = 0;
+
+    int callerFd_ = -1;
+    int callerSlaveFd_ = -1;
+    int consoleFd_ = -1;
+    int pid_ = -1;
+    std::vector<std::pair<std::string, std::string>> env_;
+};
+
+std::vector<std::string> SplitLogLines(const std::string& bytes);

@@ -1,0 +1,114 @@
+#include "support/ScriptedPlatform.h"
+
+#include "platform/Events.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+ScriptedPlatform::ScriptedPlatform() {
+    platform = {this, this, this, this, this, &screen};
+    ResetEvents();
+}
+
+ScriptedPlatform::~ScriptedPlatform() { platform = {}; }
+
+namespace {
+
+void InsertByTime(std::deque<auto>& queue, auto item) {
+    auto at = std::upper_bound(queue.begin(), queue.end(), item.at,
+                               [](double t, const auto& e) { return t < e.at; });
+    queue.insert(at, item);
+}
+
+}  // namespace
+
+void ScriptedPlatform::CallerSends(double at, const std::string& bytes) {
+    InsertByTime(callerInput_, Timed{at, bytes});
+}
+
+void ScriptedPlatform::SysopTypes(double at, const std::string& key) {
+    InsertByTime(sysopInput_, Timed{at, key});
+}
+
+void ScriptedPlatform::SysopPresses(double at, int functionKey) {
+    InsertByTime(sysopInput_, Timed{at, "", functionKey});
+}
+
+std::string ScriptedPlatform::TimeText() {
+    long seconds = static_cast<long>(std::floor(now)) % 86400;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+    return text;
+}
+
+void ScriptedPlatform::OpenPort(int port, int, int, long, int shake, int, int) {
+    openedPort = port;
+    handshake = shake;
+}
+
+void ScriptedPlatform::Deliver() {
+    while (!callerInput_.empty() && callerInput_.front().at <= now) {
+        for (unsigned char c : callerInput_.front().bytes) received_.push_back(c);
+        callerInput_.pop_front();
+    }
+}
+
+void ScriptedPlatform::SendString(const std::string& bytes) {
+    if (openedPort <= 0) return;
+    if (CarrierGone()) {
+        RaiseCarrierLost();
+        return;
+    }
+    sent += bytes;
+}
+
+bool ScriptedPlatform::CharWaiting() {
+    if (openedPort <= 0) return false;
+    Deliver();
+    if (CarrierGone()) {
+        RaiseCarrierLost();
+        return false;
+    }
+    return !received_.empty();
+}
+
+int ScriptedPlatform::ReadChar() {
+    int c = received_.front();
+    received_.pop_front();
+    return c;
+}
+
+void ScriptedPlatform::PurgeInput() {
+    ++purges;
+    received_.clear();
+}
+
+void ScriptedPlatform::Pump() {
+    while (!sysopInput_.empty() && sysopInput_.front().at <= now) {
+        Timed key = sysopInput_.front();
+        sysopInput_.pop_front();
+        if (key.functionKey) RaiseSysopKey(key.functionKey);
+        else keys_.push_back(key.bytes);
+    }
+}
+
+std::string ScriptedPlatform::ReadKey() {
+    Pump();
+    if (keys_.empty()) return {};
+    std::string key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
+
+void ScriptedPlatform::WaitForInput(double until) {
+    double next = until;
+    auto consider = [&](double at) {
+        if (at > now) next = std::min(next, at);
+    };
+    for (const auto& e : callerInput_) consider(e.at);
+    for (const auto& e : sysopInput_) consider(e.at);
+    if (carrierWatch == 2) consider(hangupAt_);
+    now = std::max(now, next);
+}

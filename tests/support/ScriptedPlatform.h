@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/TextScreen.h"
+
+#include <deque>
+#include <limits>
+#include <string>
+
+// A whole platform for in-process tests: a clock the test moves, a caller's
+// line that records what is sent and hands out bytes at given clock times,
+// the local keyboard with keys (F1 to F4 among them) at given times, and the
+// sysop's screen as cells. Waiting moves the clock to the next scripted
+// moment. Installs itself as the platform for its lifetime.
+class ScriptedPlatform : public Clock, public SerialKit, public Keyboard, public Display,
+                         public Waiter {
+public:
+    ScriptedPlatform();
+    ~ScriptedPlatform() override;
+
+    // Script.
+    void CallerSends(double at, const std::string& bytes);
+    void CallerHangsUp(double at) { hangupAt_ = at; }
+    void SysopTypes(double at, const std::string& key);
+    void SysopPresses(double at, int functionKey);  // 1 to 4
+
+    // Clock.
+    double now = 10 * 3600.0;  // 10:00:00 a.m.
+    std::string date = "01-05-1993";
+    double Now() override { return now; }
+    std::string DateText() override { return date; }
+    std::string TimeText() override;
+
+    // What happened on the line.
+    std::string sent;
+    int openedPort = -1;
+    int carrierWatch = 0;
+    int handshake = -1;
+    bool dtrDropped = false;
+    bool closed = false;
+    int purges = 0;
+
+    TextScreen screen;
+
+    // SerialKit
+    void OpenPort(int port, int dataBits, int parity, long speed, int handshake, int irq,
+                  int fossil) override;
+    void SetCarrierWatch(int mode) override { carrierWatch = mode; }
+    void SendString(const std::string& bytes) override;
+    bool CharWaiting() override;
+    int ReadChar() override;
+    void PurgeInput() override;
+    void SetDtr(int on) override { dtrDropped = dtrDropped || on == 0; }
+    void ClosePort() override { closed = true; }
+    int WaitHandle() const override { return -1; }
+
+    // Keyboard
+    std::string ReadKey() override;
+    void Pump() override;
+
+    // Display
+    void Show(const TextScreen&) override {}
+
+    // Waiter
+    void WaitForInput(double until) override;
+
+private:
+    struct Timed {
+        double at;
+        std::string bytes;
+        int functionKey = 0;
+    };
+    bool CarrierGone() const { return carrierWatch == 2 && now >= hangupAt_; }
+    void Deliver();
+
+    std::deque<Timed> callerInput_;
+    std::deque<Timed> sysopInput_;
+    std::deque<unsigned char> received_;
+    std::deque<std::string> keys_;
+    double hangupAt_ = std::numeric_limits<double>::infinity();
+};

@@ -1,0 +1,125 @@
+// DOS-style names and text files on the real file system.
+#include "platform/DosFiles.h"
+#include "platform/Failure.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DosFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_ = fs::current_path();
+        char pattern[] = "/tmp/daubrite-files-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        fs::current_path(dir_);
+    }
+    void TearDown() override {
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    void Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(name, std::ios::binary) << bytes;
+    }
+    std::string Read(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+    int FailureOf(auto operation) {
+        try {
+            operation();
+        } catch (const DoorFailure& f) {
+            return f.number;
+        }
+        return 0;
+    }
+    fs::path old_;
+    std::string dir_;
+};
+
+}  // namespace
+
+TEST_F(DosFilesTest, NamesResolveWithoutRegardToCaseAndBackslashes) {
+    fs::create_directories("bbs/Node1");
+    Write("bbs/Node1/door.sys", "x\r\n");
+    EXPECT_EQ(ResolvePath("BBS\\NODE1\\DOOR.SYS"), "bbs/Node1/door.sys");
+    EXPECT_EQ(ResolvePath(dir_ + "/BBS/node1/Door.Sys"), dir_ + "/bbs/Node1/door.sys");
+    // The exact name wins when both spellings exist.
+    Write("bbs/Node1/DOOR.SYS", "y\r\n");
+    EXPECT_EQ(ResolvePath("bbs/Node1/DOOR.SYS"), "bbs/Node1/DOOR.SYS");
+    // A file that does not exist yet keeps its name, for creating it.
+    EXPECT_EQ(ResolvePath("BBS\\NODE1\\NEW.TMP"), "bbs/Node1/NEW.TMP");
+}
+
+TEST_F(DosFilesTest, FailuresCarryTheirNumbers) {
+    fs::create_directory("adir");
+    Write("short.txt", "one\r\ntwo\r\n");
+    EXPECT_EQ(FailureOf([] { ReadLines("C:\\BBS\\DOOR.SYS", 1); }), 68);
+    EXPECT_EQ(FailureOf([] { ReadLines("missing.cfg", 1); }), 53);
+    EXPECT_EQ(FailureOf([] { ReadLines("nodir\\x.cfg", 1); }), 76);
+    EXPECT_EQ(FailureOf([] { ReadLines("short.txt\\x.cfg", 1); }), 76);
+    EXPECT_EQ(FailureOf([] { ReadLines("adir", 1); }), 75);
+    EXPECT_EQ(FailureOf([] { ReadLines("short.txt", 3); }), 62);
+    EXPECT_EQ(FailureOf([] { AppendFile closed; closed.WriteLine("x"); }), 52);
+    EXPECT_EQ(FailureOf([] { DeleteFile("missing.tmp"); }), 53);
+}
+
+TEST_F(DosFilesTest, LinesEndAtCrLfOrALoneLf) {
+    Write("crlf.txt", "a\r\n\r\nc d \r\n");
+    Write("lf.txt", "a\n\nc d \n");
+    Write("open.txt", "a\r\n\r\nc d ");
+    auto expected = std::vector<std::string>{"a", "", "c d "};
+    EXPECT_EQ(ReadLines("crlf.txt", 3), expected);
+    EXPECT_EQ(ReadLines("lf.txt", 3), expected);
+    EXPECT_EQ(ReadAllLines("open.txt", 10), expected);
+    EXPECT_EQ(ReadAllLines("crlf.txt", 2), (std::vector<std::string>{"a", ""}));
+    Write("empty.txt", "");
+    EXPECT_TRUE(ReadAllLines("empty.txt", 10).empty());
+    // A CR inside a line stays part of it.
+    Write("cr.txt", "a\rb\r\n");
+    EXPECT_EQ(ReadLines("cr.txt", 1), std::vector<std::string>{"a\rb"});
+}
+
+TEST_F(DosFilesTest, WritingEndsEveryLineWithCrLf) {
+    WriteLines("out.txt", {"one", "", "three"});
+    EXPECT_EQ(Read("out.txt"), "one\r\n\r\nthree\r\n");
+    EXPECT_TRUE(CreateNewFile("new.txt", {"WORKING"}));
+    EXPECT_FALSE(CreateNewFile("NEW.TXT", {"OTHER"}));
+    EXPECT_EQ(Read("new.txt"), "WORKING\r\n");
+    ReplaceFile("out.txt", {"x"});
+    EXPECT_EQ(Read("out.txt"), "x\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
+}
+
+TEST_F(DosFilesTest, AppendedLinesOfManyProcessesNeverMix) {
+    constexpr int kWriters = 4, kLines = 300;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            AppendFile log("SHARED.LOG");
+            for (int i = 0; i < kLines; ++i) log.WriteLine(std::string(60, static_cast<char>('a' + w)));
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) waitpid(pid, nullptr, 0);
+    auto lines = ReadAllLines("SHARED.LOG", 100000);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kWriters * kLines));
+    for (const auto& line : lines) EXPECT_EQ(line, std::string(60, line[0]));
+}
+
+TEST_F(DosFilesTest, AFullDiskIsFailure61) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    EXPECT_EQ(FailureOf([] { AppendFile full("/dev/full"); full.WriteLine("x"); }), 61);
+}
