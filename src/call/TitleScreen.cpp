@@ -9,6 +9,13 @@ namespace {
 constexpr char kVersionLabel[] = "                               Version: ";
 
 TitlePiece Brick(const char* utf8) { return {TitlePiece::Brick, Cp437FromUtf8(utf8)}; }
+// A top or bottom row: a corner, fourteen bricks and a short closing one.
+TitlePiece Course(const char* left, const char* brick, const char* right) {
+    std::string row = left;
+    for (int i = 0; i < 14; ++i) row += brick;
+    return Brick((row + right).c_str());
+}
+
 TitlePiece Field(const char* text) { return {TitlePiece::Field, text}; }
 TitlePiece Blank(int width) { return {TitlePiece::Blank, std::string(width, ' ')}; }
 
@@ -44,7 +51,7 @@ void ShowTextTitle() {
 
 const std::vector<std::vector<TitlePiece>>& TitleBox() {
     static const std::vector<std::vector<TitlePiece>> box = {
-        {Brick("┌────┬────┬────┬────┬────┬────┬────┬────┬────┬────┬────┬────┬────┬────┬──┐")},
+        {Course("┌", "────┬", "──┐")},
         {Brick("├──┬─┴──┬─┴──┬─┴──┬─┴"), Field("      'The Daubrite Wall'       "),
          Brick("┬─┴──┬─┴──┬─┴──┬─┴──┤")},
         {Brick("├──┴─┬──┴─┬──┴─┬──┴─┬"), Field("   Leave a line for the next one"), Blank(2),
@@ -52,7 +59,7 @@ const std::vector<std::vector<TitlePiece>>& TitleBox() {
         {Brick("├──┬─┴──┬─┴──┬─┴──┬─┴"), Field("   Read it, add yours, sign off "), Blank(2),
          Brick("┴──┬─┴──┬─┴──┬─┴──┤")},
         {Brick("├──┴─┬──┴─┬──┴─┬──┴─┬─"), Blank(33), Brick("┬──┴─┬──┴─┬──┴─┬──┤")},
-        {Brick("└────┴────┴────┴────┴────┴────┴────┴────┴────┴────┴────┴────┴────┴──┘")},
+        {Course("└", "────┴", "──┘")},
     };
     return box;
 }

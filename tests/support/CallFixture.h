@@ -12,7 +12,7 @@
 // for the test: a configuration file, a drop file and the canned lines, and
 // a scripted platform to run calls against.
 class CallFixture : public ::testing::Test {
-protected:
+public:
     void SetUp() override;
     void TearDown() override;
 

@@ -1,0 +1,252 @@
+// A whole call in process: the menu, the watches and every ending.
+#include "call/CallState.h"
+#include "call/TitleScreen.h"
+#include "io/Endings.h"
+#include "support/CallFixture.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+class CallFlowTest : public CallFixture {
+protected:
+    void SetUp() override {
+        CallFixture::SetUp();
+        WriteRemoteDropFile();
+        start = scripted.now;
+    }
+    std::size_t Count(const std::string& what) const {
+        std::size_t n = 0;
+        for (auto at = scripted.sent.find(what); at != std::string::npos;
+             at = scripted.sent.find(what, at + 1))
+            ++n;
+        return n;
+    }
+    bool Sent(const std::string& what) const { return scripted.sent.find(what) != std::string::npos; }
+    double start = 0;
+};
+
+std::string E(const char* sequence) { return std::string(kEsc) + sequence; }
+
+const std::string kPrompt = E("[1;35m") + "<" + E("[0m") + E("[1;37m") + "R" + E("[0m") +
+                            E("[1;35m") + ">ead The Wall, <" + E("[0m") + E("[1;37m") + "A" +
+                            E("[0m") + E("[1;35m") + ">dd To The Wall, or <" + E("[0m") +
+                            E("[1;37m") + "Q" + E("[0m") + E("[1;35m") + ">uit? " + E("[0m");
+
+const std::string kGoodbye = "\r\n\r\n" + E("[1;37m") + " This door was made in Oregon! " +
+                             E("[0m") + E("[1;33;44m") + " * " + E("[0m") + E("[1;33m") + "  \r\n" +
+                             E("[0m") + "\r\n";
+
+const std::string kSeparator(75, '-');
+
+}  // namespace
+
+TEST_F(CallFlowTest, TheTitleBoxIsSixRowsOf74) {
+    ASSERT_EQ(TitleBox().size(), 6u);
+    for (const auto& row : TitleBox()) {
+        std::string joined;
+        for (const auto& piece : row) joined += piece.text;
+        EXPECT_EQ(joined.size(), 74u);
+        for (const auto& piece : row)
+            if (piece.kind == TitlePiece::Field) EXPECT_EQ(piece.text.size(), 32u);
+    }
+    EXPECT_EQ(TitleBox()[0][0].text.substr(0, 2), "\xDA\xC4");
+    EXPECT_EQ(TitleBox()[5][0].text.back(), '\xD9');
+}
+
+TEST_F(CallFlowTest, TheTitleAndPromptReachTheCaller) {
+    scripted.CallerSends(start + 1, "q");
+    Run();
+    std::string title;
+    for (int i = 0; i < 10; ++i) title += E("[1;33m") + "\r\n" + E("[0m");
+    title += E("[1;33m") + "   " + E("[0m") + E("[0;30;41m") + TitleBox()[0][0].text + E("[0m") +
+             E("[1;33m") + "\r\n" + E("[0m");
+    EXPECT_EQ(scripted.sent.find(title), 0u);
+    EXPECT_TRUE(Sent(E("[1;37;45m") + "      'The Daubrite Wall'       " + E("[0m")));
+    EXPECT_TRUE(Sent(E("[1;31m") + "                               Version: " + E("[0m") +
+                     E("[1;37m") + "2.00 \r\n" + E("[0m") + E("[1;33m") + "\r\n" + E("[0m")));
+    EXPECT_TRUE(Sent(kPrompt));
+    EXPECT_TRUE(Sent(E("[1;35m") + " Quit, I've seen enough...\r\n" + E("[0m") + "\r\n" + kGoodbye));
+    EXPECT_EQ(scripted.sent.substr(scripted.sent.size() - kGoodbye.size()), kGoodbye);
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{kSeparator,
+                                                    "JOHN SMITH Into DAUBRITE At:  10:00 a.m. On "
+                                                    "January 5th, 1993",
+                                                    "      Caller selected Quit", ""}));
+    EXPECT_TRUE(scripted.closed);
+    EXPECT_EQ(scripted.screen.Foreground(), 7);
+
+    // The sysop's copy: bricks black on red, the fields white on magenta.
+    bool found = false;
+    for (int row = 2; row <= 24 && !found; ++row) {
+        if (scripted.screen.RowText(row).find("'The Daubrite Wall'") == std::string::npos) continue;
+        found = true;
+        EXPECT_EQ(scripted.screen.At(row, 4), (Cell{0xC3, 0, 4}));
+        EXPECT_EQ(scripted.screen.At(row, 31), (Cell{'\'', 15, 5}));
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(CallFlowTest, OnlyRAAndQAnswerAndReadingComesBackToTheTitle) {
+    scripted.CallerSends(start + 1, "x");
+    scripted.CallerSends(start + 2, "\r");
+    scripted.CallerSends(start + 3, "r");
+    scripted.SysopTypes(start + 4, "R");
+    scripted.CallerSends(start + 5, "a");
+    scripted.CallerSends(start + 6, "Q");
+    Run();
+    EXPECT_EQ(Count(kPrompt), 4u);
+    EXPECT_EQ(Count(E("[1;37m") + " Let's see what's on the wall!\r\n" + E("[0m") + "\r\n"), 2u);
+    EXPECT_EQ(Count(E("[1;36m") + " Gimme' Some Spray Paint!\r\n" + E("[0m") + "\r\n"), 1u);
+    auto log = LogLines();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "      Caller Read the wall"), 2);
+    EXPECT_EQ(log[log.size() - 2], "      Caller selected Quit");
+}
+
+TEST_F(CallFlowTest, InactivityWarnsAt120AndEndsAfter180) {
+    Run();
+    std::string warning = "\r\n\r\n" + E("[1;37m") +
+                          "  You have another minute to execute a command, or\r\n" + E("[0m") +
+                          E("[1;37m") + "  you will be returned to the BBS!\r\n" + E("[0m");
+    EXPECT_EQ(Count(warning), 1u);
+    EXPECT_EQ(scripted.sent.substr(scripted.sent.size() - warning.size() - kGoodbye.size()),
+              warning + kGoodbye);
+    EXPECT_DOUBLE_EQ(scripted.now - start, 181.0);
+    EXPECT_TRUE(ScreenShows("Caller Inactivity Timeout!"));
+    // Nothing logged for it: the record ends with the arrival.
+    EXPECT_EQ(LogLines().size(), 2u);
+}
+
+TEST_F(CallFlowTest, TheWarningComesAtTheWholeSecond120) {
+    scripted.now = start = 100.9;
+    WriteRemoteDropFile();
+    scripted.CallerHangsUp(220.5);
+    Run();
+    EXPECT_TRUE(Sent("  You have another minute to execute a command, or"));
+    EXPECT_EQ(LogLines()[LogLines().size() - 2], "      Caller Dropped Carrier!");
+}
+
+TEST_F(CallFlowTest, TwoMinutesLeftEndAfterMoreThanThirtySeconds) {
+    WriteRemoteDropFile({{19, "2"}});
+    scripted.CallerSends(start + 30, "x");  // exactly 30 s: half a minute rounds to 0
+    scripted.CallerSends(start + 30.5, "x");
+    scripted.CallerSends(start + 40, "q");
+    Run();
+    std::string expired = "\r\n\r\n" + E("[1;31m") + "Sorry, Your Time Has Expired\r\n" +
+                          E("[0m") + "\r\n";
+    EXPECT_EQ(scripted.sent.substr(scripted.sent.size() - expired.size() - kGoodbye.size()),
+              expired + kGoodbye);
+    EXPECT_DOUBLE_EQ(scripted.now, start + 30.5);
+    EXPECT_EQ(LogLines().size(), 2u);
+}
+
+TEST_F(CallFlowTest, OneMinuteLeftAtStartLeavesNoTraceInTheLog) {
+    WriteRemoteDropFile({{19, "1"}});
+    Run();
+    EXPECT_TRUE(Sent("Sorry, Your Time Has Expired"));
+    EXPECT_FALSE(Exists("DAUBRITE.LOG"));
+}
+
+TEST_F(CallFlowTest, SysopKeysEndTheCall) {
+    struct Case {
+        int key;
+        std::vector<std::string> logTail;
+        bool hangsUp;
+        std::string lastBytes;
+    } cases[] = {
+        {1, {"      Sysop Returned Caller To BBS.", ""}, false,
+         "\r\n\r\n" + E("[1;31m") + " The Sysop is returning you to the BBS\r\n" + E("[0m") + kGoodbye},
+        {2, {}, false, kGoodbye},
+        {3, {"      Sysop Disconnected Caller.", ""}, true, kPrompt},
+        {4, {"      Sysop Disconnected Caller (Using Line Noise <GRIN>).", ""}, true,
+         E("[0;37;40m") + LineNoise + E("[0m")},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove("DAUBRITE.LOG");
+        scripted.sent.clear();
+        scripted.dtrDropped = scripted.closed = false;
+        scripted.SysopPresses(scripted.now + 2, c.key);
+        Run();
+        auto log = LogLines();
+        std::vector<std::string> tail(log.begin() + 2, log.end());
+        EXPECT_EQ(tail, c.logTail) << "F" << c.key;
+        EXPECT_EQ(scripted.dtrDropped, c.hangsUp) << "F" << c.key;
+        EXPECT_TRUE(scripted.closed) << "F" << c.key;
+        EXPECT_EQ(scripted.sent.substr(scripted.sent.size() - c.lastBytes.size()), c.lastBytes)
+            << "F" << c.key;
+        EXPECT_EQ(scripted.screen.Foreground(), 7);
+    }
+}
+
+TEST_F(CallFlowTest, F3InALocalCallLogsWithoutAHangup) {
+    WriteDropFile({});
+    scripted.SysopPresses(start + 1, 3);
+    Run();
+    EXPECT_EQ(LogLines().back(), "");
+    EXPECT_EQ(LogLines()[2], "      Sysop Disconnected Caller.");
+    EXPECT_FALSE(scripted.dtrDropped);
+    EXPECT_FALSE(scripted.closed);
+}
+
+TEST_F(CallFlowTest, CarrierLossAtTheMenuEndsAtOnce) {
+    scripted.CallerHangsUp(start + 7.5);
+    Run();
+    EXPECT_DOUBLE_EQ(scripted.now, start + 7.5);
+    auto log = LogLines();
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 2, log.end()),
+              (std::vector<std::string>{"      Caller Dropped Carrier!", ""}));
+    EXPECT_TRUE(ScreenShows(" Carrier Lost, Returning To BBS."));
+    EXPECT_TRUE(scripted.closed);
+    EXPECT_FALSE(Sent("Oregon"));
+}
+
+TEST_F(CallFlowTest, StatusRowsCellByCell) {
+    WriteRemoteDropFile({{10, "MARY JONES"}, {15, "20"}});
+    scripted.now = start = 15 * 3600 + 45 * 60;  // 3:45 p.m.
+    scripted.CallerHangsUp(start + 1);
+    Run();
+    const TextScreen& s = scripted.screen;
+    std::string top = " Daubrite 2.00" + std::string(54, ' ') + " 3:45 p.m." + std::string(2, ' ');
+    EXPECT_EQ(s.RowText(1), top);
+    std::string bottom = std::string(" Caller: MARY JONES").append(22, ' ') + "Security: 20 " +
+                         std::string(3, ' ') + "Baud: 38400" + std::string(2, ' ') + "TL: 45 " +
+                         std::string(3, ' ');
+    EXPECT_EQ(s.RowText(25), bottom);
+    for (int col = 1; col <= 80; ++col) {
+        EXPECT_EQ(s.At(1, col).bg, 5) << col;
+        EXPECT_EQ(s.At(25, col).fg, 15) << col;
+        EXPECT_EQ(s.At(25, col).bg, 5) << col;
+    }
+}
+
+TEST_F(CallFlowTest, ALongNameLeavesOnlyTheLaterFields) {
+    std::string name(33, 'N');
+    WriteRemoteDropFile({{10, name}});
+    scripted.CallerHangsUp(start + 1);
+    Run();
+    EXPECT_EQ(scripted.screen.RowText(25),
+              std::string(41, ' ') + "Security: 20 " + std::string(3, ' ') + "Baud: 38400" +
+                  std::string(2, ' ') + "TL: 45 " + std::string(3, ' '));
+}
+
+TEST_F(CallFlowTest, ALocalCallWithoutStatusRowsUsesTheWholeScreen) {
+    WriteDropFile({});
+    WriteConfig({".", "TRUE", "10", "Y", "N", ""});
+    scripted.SysopTypes(start + 1, "q");
+    Run();
+    EXPECT_EQ(scripted.screen.RowText(1).find("Daubrite 2.00"), std::string::npos);
+    EXPECT_EQ(scripted.screen.RowText(25).find("Caller:"), std::string::npos);
+
+    // A remote call keeps them whatever the fifth line says.
+    WriteRemoteDropFile();
+    scripted.CallerSends(scripted.now + 1, "q");
+    Run();
+    EXPECT_EQ(scripted.screen.RowText(25).find(" Caller: JOHN SMITH"), 0u);
+}
+
+TEST_F(CallFlowTest, ACallerNameWithControlBytesStaysOnItsRow) {
+    WriteRemoteDropFile({{10, std::string("EVIL\x1b[2J\x07\rNAME")}});
+    scripted.CallerHangsUp(start + 1);
+    Run();
+    EXPECT_EQ(scripted.screen.RowText(25).substr(0, 25), std::string(" Caller: EVIL\x1b[2J\x07\rNAME") + "  ");
+}

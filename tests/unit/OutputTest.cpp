@@ -1,0 +1,98 @@
+// SendText: what the caller receives and what the sysop's screen shows.
+#include "call/CallState.h"
+#include "io/Output.h"
+#include "support/CallFixture.h"
+#include "support/ScriptedPlatform.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class OutputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        call = CallState{};
+        call.caller.graphicsMode = "GR";
+        scripted.openedPort = 2;
+    }
+    ScriptedPlatform scripted;
+};
+
+std::string E(const char* sequence) { return std::string(kEsc) + sequence; }
+
+}  // namespace
+
+TEST_F(OutputTest, CallerBytesFollowTheColourTable) {
+    struct Case {
+        const char* mode;
+        const char* text;
+        int colour, before, after, newline;
+        std::string bytes;
+    } cases[] = {
+        {"GR", "Hi", 13, 0, 0, 1, E("[1;37m") + "Hi\r\n" + E("[0m")},
+        {"GR", "Hi", 13, 0, 0, 0, E("[1;37m") + "Hi" + E("[0m")},
+        {"NG", "Hi", 13, 0, 0, 1, "Hi\r\n"},
+        {"gr", "Hi", 13, 0, 0, 1, "Hi\r\n"},
+        {"GR ", "Hi", 13, 0, 0, 1, "Hi\r\n"},
+        {"GR", "Hi", 0, 0, 0, 1, "Hi\r\n" + E("[0m")},
+        {"GR", "Hi", 33, 0, 0, 0, "Hi" + E("[0m")},
+        {"GR", "Hi", 29, 2, 1, 1, "\r\n\r\n" + E("[1;37;45m") + "Hi\r\n" + E("[0m") + "\r\n"},
+        {"GR", "", 32, 0, 0, 0, E("[1;37;41m") + E("[0m")},
+        {"GR", "x", 21, 0, 0, 0, E("[1;5;31m") + "x" + E("[0m")},
+        {"GR", "x", 28, 0, 0, 0, E("[0;30;41m") + "x" + E("[0m")},
+        {"GR", "x", 30, 0, 0, 0, E("[1;33;44m") + "x" + E("[0m")},
+        {"GR", "x", 31, 0, 0, 0, E("[0;37;40m") + "x" + E("[0m")},
+    };
+    for (const auto& c : cases) {
+        scripted.sent.clear();
+        call.caller.graphicsMode = c.mode;
+        SendText(c.text, c.colour, c.before, c.after, c.newline);
+        EXPECT_EQ(scripted.sent, c.bytes) << c.mode << " colour " << c.colour;
+    }
+}
+
+TEST_F(OutputTest, EveryCodeHasItsLocalColour) {
+    struct Pair {
+        int fg, bg;
+    };
+    const Pair expected[33] = {{},       {12, 0}, {12, 0}, {10, 0}, {10, 0}, {14, 0}, {14, 0},
+                               {9, 0},   {9, 0},  {13, 0}, {13, 0}, {11, 0}, {11, 0}, {15, 0},
+                               {15, 0},  {12, 0}, {12, 0}, {10, 0}, {10, 0}, {14, 0}, {14, 0},
+                               {28, 0},  {26, 0}, {30, 0}, {25, 0}, {29, 0}, {27, 0}, {31, 0},
+                               {0, 4},   {15, 5}, {14, 1}, {7, 0},  {15, 0}};
+    for (int code = 1; code <= 32; ++code) {
+        SendText("", code, 0, 0, 0);
+        EXPECT_EQ(Local().Foreground(), expected[code].fg) << code;
+        EXPECT_EQ(Local().Background(), expected[code].bg) << code;
+    }
+}
+
+TEST_F(OutputTest, TheLocalScreenShowsTheSameTextInItsColour) {
+    SendText("Hi", 29, 2, 0, 1);
+    TextScreen& s = scripted.screen;
+    EXPECT_EQ(s.RowText(1).substr(0, 3), "   ");
+    EXPECT_EQ(s.At(1, 1), (Cell{' ', 15, 5}));
+    EXPECT_EQ(s.At(2, 3), (Cell{' ', 15, 5}));
+    EXPECT_EQ(s.At(3, 1), (Cell{'H', 15, 5}));
+    EXPECT_EQ(s.Row(), 4);
+    EXPECT_EQ(s.Column(), 1);
+
+    // Without ANSI the local colour is whatever was set last.
+    call.caller.graphicsMode = "NG";
+    SendText("No", 1, 0, 0, 0);
+    EXPECT_EQ(s.At(4, 1), (Cell{'N', 15, 5}));
+}
+
+TEST_F(OutputTest, LocalColourFalseGreysTheLocalScreenOnly) {
+    call.config.localColour = false;
+    SendText("A", 29, 0, 0, 0);
+    EXPECT_EQ(scripted.screen.At(1, 1), (Cell{'A', 7, 0}));
+    EXPECT_EQ(scripted.sent, E("[1;37;45m") + "A" + E("[0m"));
+}
+
+TEST_F(OutputTest, ALocalCallSendsNothing) {
+    scripted.openedPort = 0;
+    SendText("Hi", 13, 1, 1, 1);
+    EXPECT_EQ(scripted.sent, "");
+    EXPECT_EQ(scripted.screen.RowText(2).substr(0, 2), "Hi");
+}
