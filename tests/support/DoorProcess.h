@@ -32,6 +32,8 @@ public:
     void ConsoleTypes(const std::string& bytes);
     void CallerHangsUp();
 
+    int Pid() const { return pid_; }
+
     // The exit code, or -1 when the door has not ended in time.
     int WaitForExit(double seconds = 10);
 
