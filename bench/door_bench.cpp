@@ -53,6 +53,8 @@ void KeyAnswerTimes() {
         if (!door.CallerSees("Let's see")) return void(std::puts("keys: no answer"));
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
                                                                  start).count());
+        if (!door.CallerSees("< ENTER >")) return void(std::puts("keys: no wall"));
+        door.CallerTypes("\r");
         if (!door.CallerSees(kPromptEnd)) return void(std::puts("keys: no prompt"));
     }
     std::sort(times.begin(), times.end());

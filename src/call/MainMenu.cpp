@@ -7,6 +7,8 @@
 #include "io/Output.h"
 #include "log/ActivityLog.h"
 #include "platform/Platform.h"
+#include "wall/ComposeEntry.h"
+#include "wall/ShowWall.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ void MainMenu() {
         if (key == "R") {
             Answer(" Let's see what's on the wall!", 13, "R");
             WriteLog("      Caller Read the wall");
+            ShowWall();
         } else if (key == "Q") {
             Answer(" Quit, I've seen enough...", 9, "Q");
             WriteLog("      Caller selected Quit");
@@ -40,6 +43,7 @@ void MainMenu() {
             ReturnToBbs();
         } else {
             Answer(" Gimme' Some Spray Paint!", 11, "A");
+            ComposeEntry();
         }
     }
 }

@@ -59,6 +59,8 @@ class Waiter {
 public:
     virtual ~Waiter() = default;
     virtual void WaitForInput(double until) = 0;
+    // Gives the processor away for a while, whatever arrives meanwhile.
+    virtual void Pause(double seconds) = 0;
 };
 
 struct Platform {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <poll.h>
+#include <time.h>
 
 void PollWaiter::WaitForInput(double until) {
     if (platform.display && platform.screen) platform.display->Show(*platform.screen);
@@ -20,4 +21,11 @@ void PollWaiter::WaitForInput(double until) {
     if (keyFd >= 0) fds[count++] = {keyFd, POLLIN, 0};
     poll(fds, static_cast<nfds_t>(count), timeout);
     if (keyFd >= 0 && (fds[keyIndex].revents & (POLLHUP | POLLERR | POLLNVAL))) keyboardGone_ = true;
+}
+
+void PollWaiter::Pause(double seconds) {
+    timespec ts{static_cast<time_t>(seconds),
+                static_cast<long>((seconds - std::floor(seconds)) * 1e9)};
+    while (nanosleep(&ts, &ts) != 0) {
+    }
 }

@@ -6,6 +6,7 @@
 class PollWaiter : public Waiter {
 public:
     void WaitForInput(double until) override;
+    void Pause(double seconds) override;
 
 private:
     bool keyboardGone_ = false;  // the sysop's terminal hung up: stop waiting on it

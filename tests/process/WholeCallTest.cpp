@@ -22,6 +22,8 @@ TEST(WholeCall, ARemoteCallerReadsAndQuits) {
               std::string::npos);
     door.CallerTypes("r");
     ASSERT_TRUE(door.CallerSees("\x1b[1;37m Let's see what's on the wall!\r\n\x1b[0m"));
+    ASSERT_TRUE(door.CallerSees("  < ENTER >"));
+    door.CallerTypes("\r");
     ASSERT_TRUE(door.CallerSees(kPromptEnd));
     door.CallerTypes("q");
     ASSERT_TRUE(door.CallerSees(" Quit, I've seen enough..."));

@@ -63,6 +63,7 @@ public:
 
     // Waiter
     void WaitForInput(double until) override;
+    void Pause(double seconds) override { now += seconds; }
 
 private:
     struct Timed {

@@ -91,9 +91,12 @@ TEST_F(CallFlowTest, OnlyRAAndQAnswerAndReadingComesBackToTheTitle) {
     scripted.CallerSends(start + 1, "x");
     scripted.CallerSends(start + 2, "\r");
     scripted.CallerSends(start + 3, "r");
-    scripted.SysopTypes(start + 4, "R");
-    scripted.CallerSends(start + 5, "a");
-    scripted.CallerSends(start + 6, "Q");
+    scripted.CallerSends(start + 4, "\r");
+    scripted.SysopTypes(start + 5, "R");
+    scripted.SysopTypes(start + 6, "\r");
+    scripted.CallerSends(start + 7, "a");
+    scripted.CallerSends(start + 8, "\r");
+    scripted.CallerSends(start + 9, "Q");
     Run();
     EXPECT_EQ(Count(kPrompt), 4u);
     EXPECT_EQ(Count(E("[1;37m") + " Let's see what's on the wall!\r\n" + E("[0m") + "\r\n"), 2u);

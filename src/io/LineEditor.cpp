@@ -1,0 +1,80 @@
+#include "io/LineEditor.h"
+
+#include "call/CallState.h"
+#include "io/KeyInput.h"
+#include "io/Output.h"
+#include "platform/Platform.h"
+
+namespace {
+
+constexpr char kBackspace = 8;
+constexpr char kEnter = 13;
+
+int InputColour() { return call.ripMode ? 32 : 13; }
+
+bool Printable(unsigned char c) { return c >= 32 && c <= 144; }
+
+void EraseLast(std::string& line) {
+    if (call.ripMode) SendRaw(std::string(1, ESC) + "[1;37;41m");
+    SendRaw(std::string(1, ESC) + "[1D " + ESC + "[1D");
+    Local().Print({TextScreen::kCursorLeft, ' ', TextScreen::kCursorLeft});
+    line.pop_back();
+    SendRaw(std::string(1, ESC) + "[0m");
+}
+
+void WarnOfTimeout(const std::string& line) {
+    SendText("    You have one minute to type something or you'll be returned to the BBS!",
+             InputColour(), 1, 0, 1);
+    SendText(EntryFrameLine(), InputColour(), 0, 0, 1);
+    SendText("  ", InputColour(), 0, 0, 0);
+    SendText(line, InputColour(), 0, 0, 0);
+    call.warnedFlag = 1;
+    TimeCheck();
+}
+
+// Takes one character by the editor's rules; true when the line is done.
+bool TakeChar(std::string& line, char c) {
+    if (c == kEnter) return true;
+    if (c == kBackspace) {
+        if (!line.empty()) EraseLast(line);
+        return false;
+    }
+    if (!Printable(static_cast<unsigned char>(c))) return false;
+    SendText(std::string(1, c), InputColour(), 0, 0, 0);
+    line += c;
+    return line.size() == LineLimit;
+}
+
+}  // namespace
+
+std::string EntryFrameLine() { return " (" + std::string(LineLimit, '-') + ")"; }
+
+std::string ReadLine() {
+    std::string line;
+    call.warnedFlag = 0;
+    PurgeInput();
+    for (;;) {
+        int idle = IdleSeconds();
+        if (idle > 120 && call.warnedFlag == 0) WarnOfTimeout(line);
+        if (idle > 180) InactivityTimeout(" Caller Inactivity Timeout!");
+
+        std::string piece = ReadLocalKey();
+        if (!piece.empty()) {
+            call.idleStart = platform.clock->Now();
+            call.warnedFlag = 0;
+            // An extended key (a zero byte and its scan code) is no character.
+            if (piece.size() == 1 && TakeChar(line, piece[0])) return line;
+        } else if (CallerCharWaiting()) {
+            // Characters that came together are taken one by one.
+            while (CallerCharWaiting()) {
+                char c = static_cast<char>(ReadCallerChar());
+                call.idleStart = platform.clock->Now();
+                if (TakeChar(line, c)) return line;
+            }
+        } else {
+            WaitForInputOrNextSecond();
+            continue;
+        }
+        TimeCheck();
+    }
+}

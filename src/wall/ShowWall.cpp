@@ -1,0 +1,63 @@
+#include "wall/ShowWall.h"
+
+#include "call/CallState.h"
+#include "io/KeyInput.h"
+#include "io/Output.h"
+#include "platform/DosFiles.h"
+#include "platform/Platform.h"
+#include "wall/WallEntry.h"
+#include "wall/WallStore.h"
+
+namespace {
+
+constexpr char kLightShade = '\xB0';
+constexpr char kDarkShade = '\xB2';
+
+// 78 light-shade cells with a dark one every six columns from `first`.
+std::string BrickRow(int first, int last) {
+    std::string row(78, kLightShade);
+    for (int column = first; column <= last; column += 6) row[column - 1] = kDarkShade;
+    return row;
+}
+
+void WaitForEnter() {
+    call.idleStart = platform.clock->Now();
+    PurgeInput();
+    while (GetKey() != "\r") {
+    }
+}
+
+void ErasePrompt() {
+    const std::string local{TextScreen::kCursorLeft, ' ', TextScreen::kCursorLeft};
+    const std::string caller = std::string(1, ESC) + "[1D " + ESC + "[1D";
+    for (int i = 0; i < 10; ++i) {
+        Local().Print(local);
+        if (!call.ripMode) SendRaw(caller);
+    }
+}
+
+}  // namespace
+
+std::string TopBrickRow() {
+    std::string row = BrickRow(6, 72);
+    row[77 - 1] = kDarkShade;
+    return row;
+}
+
+std::string BottomBrickRow() { return BrickRow(2, 74); }
+
+void ShowWall() {
+    SendRipClear();
+    auto lines = ReadAllLines(WallFileName, WallViewLines);
+    SendText(TopBrickRow(), 28, 0, 0, 0);
+    SendText("", 6, 0, 0, 1);
+    for (std::size_t k = 1; k <= lines.size(); ++k) {
+        SendText(lines[k - 1], static_cast<int>(k), 0, 0, 1);
+        TimeCheck();
+    }
+    SendText(BottomBrickRow(), 28, 0, 0, 0);
+    SendText("", 6, 0, 0, 1);
+    SendText("  < ENTER >", 13, 1, 0, 0);
+    WaitForEnter();
+    ErasePrompt();
+}
