@@ -1,5 +1,6 @@
 #include "support/CallFixture.h"
 
+#include "call/CallState.h"
 #include "call/RunCall.h"
 
 #include <cstdlib>
@@ -65,6 +66,19 @@ std::string CallFixture::ReadFile(const std::string& name) const {
 }
 
 bool CallFixture::Exists(const std::string& name) const { return fs::exists(name); }
+
+void CallFixture::CallUnderWay() {
+    call = CallState{};
+    call.caller.graphicsMode = "GR";
+    call.caller.name = "JOHN SMITH";
+    call.caller.minutesAtStart = 60;
+    call.caller.startClock = scripted.now;
+    call.caller.baudText = "38400";
+    call.portOpened = true;
+    call.idleStart = scripted.now;
+    scripted.openedPort = 2;
+    scripted.carrierWatch = 2;
+}
 
 int CallFixture::Run(const std::string& commandText) { return RunCall(commandText); }
 

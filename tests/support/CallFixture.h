@@ -28,6 +28,10 @@ public:
 
     int Run(const std::string& commandText = "daubrite.cfg");
 
+    // The state of a remote ANSI call under way, for running one procedure
+    // of it: an open line, an hour left, the status rows on.
+    void CallUnderWay();
+
     // The log as lines (CR LF taken off); the log must end with a line end.
     std::vector<std::string> LogLines() const;
     // Every local screen row that contains `text`.

@@ -27,6 +27,10 @@ void ScriptedPlatform::CallerSends(double at, const std::string& bytes) {
     InsertByTime(callerInput_, Timed{at, bytes});
 }
 
+void ScriptedPlatform::Do(double at, std::function<void()> action) {
+    actions_.emplace_back(at, std::move(action));
+}
+
 void ScriptedPlatform::SysopTypes(double at, const std::string& key) {
     InsertByTime(sysopInput_, Timed{at, key});
 }
@@ -109,6 +113,16 @@ void ScriptedPlatform::WaitForInput(double until) {
     };
     for (const auto& e : callerInput_) consider(e.at);
     for (const auto& e : sysopInput_) consider(e.at);
+    for (const auto& a : actions_) consider(a.first);
     if (carrierWatch == 2) consider(hangupAt_);
     now = std::max(now, next);
+    for (auto a = actions_.begin(); a != actions_.end();) {
+        if (a->first <= now) {
+            auto action = std::move(a->second);
+            a = actions_.erase(a);
+            action();
+        } else {
+            ++a;
+        }
+    }
 }

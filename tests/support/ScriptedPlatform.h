@@ -4,6 +4,7 @@
 #include "platform/TextScreen.h"
 
 #include <deque>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -23,6 +24,8 @@ public:
     void CallerHangsUp(double at) { hangupAt_ = at; }
     void SysopTypes(double at, const std::string& key);
     void SysopPresses(double at, int functionKey);  // 1 to 4
+    // Runs `action` once the clock has reached `at` in a wait.
+    void Do(double at, std::function<void()> action);
 
     // Clock.
     double now = 10 * 3600.0;  // 10:00:00 a.m.
@@ -74,6 +77,7 @@ private:
     bool CarrierGone() const { return carrierWatch == 2 && now >= hangupAt_; }
     void Deliver();
 
+    std::deque<std::pair<double, std::function<void()>>> actions_;
     std::deque<Timed> callerInput_;
     std::deque<Timed> sysopInput_;
     std::deque<unsigned char> received_;

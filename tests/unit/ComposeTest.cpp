@@ -1,0 +1,178 @@
+// Composing an entry: the canned and typed paths, the anonymous question,
+// the log lines and the post under the lock.
+#include "call/CallState.h"
+#include "support/CallFixture.h"
+#include "wall/ComposeEntry.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <unistd.h>
+
+namespace {
+
+class ComposeTest : public CallFixture {
+protected:
+    void SetUp() override {
+        CallFixture::SetUp();
+        WriteRemoteDropFile();
+        start = scripted.now;
+    }
+    // The call: "a", the given keys a second apart, then "q".
+    void Compose(const std::vector<std::string>& keys) {
+        double at = start;
+        scripted.CallerSends(at += 1, "a");
+        for (const auto& k : keys) scripted.CallerSends(at += 1, k);
+        scripted.CallerSends(at + 1, "q");
+        Run();
+    }
+    std::vector<std::string> Wall() { return SplitCrLf(ReadFile("DAUBRITE.DAT")); }
+    std::vector<std::string> CallRecord() {
+        auto log = LogLines();
+        return std::vector<std::string>(log.begin() + 2, log.end());
+    }
+    std::string added = " JOHN SMITH Added: ";
+    std::string when = " To The Wall At  10:00 a.m. On January 5th, 1993";
+    double start = 0;
+};
+
+std::string E(const char* sequence) { return std::string(kEsc) + sequence; }
+
+}  // namespace
+
+TEST_F(ComposeTest, ATypedLineSignedAnonymously) {
+    Compose({"H", "i", "!", "\r", "x", "y"});
+    auto wall = Wall();
+    ASSERT_EQ(wall.size(), 20u);
+    EXPECT_EQ(wall[18], " Hi!");
+    EXPECT_EQ(wall[19], "      Anonymous" + std::string(21, ' ') + "01-05-1993");
+    EXPECT_EQ(CallRecord(), (std::vector<std::string>{added, " Hi!" + when,
+                                                     "      Caller Left The Above Message Anonymously.",
+                                                     "      Caller selected Quit", ""}));
+    EXPECT_NE(scripted.sent.find(E("[1;37m") + " Add Your Words Of Wisdom Now... Up to 76 Characters...\r\n"),
+              std::string::npos);
+    EXPECT_NE(scripted.sent.find("\r\n\r\n" + E("[1;35m") + " Send Anonymously? <" + E("[0m") +
+                                 E("[1;37m") + "Y" + E("[0m") + E("[1;35m") + "/" + E("[0m") +
+                                 E("[1;37m") + "n" + E("[0m") + E("[1;35m") + "> " + E("[0m") +
+                                 E("[1;37m") + " Yes, of course!\r\n" + E("[0m")),
+              std::string::npos);
+    EXPECT_FALSE(Exists("WORKING.TMP"));
+}
+
+TEST_F(ComposeTest, TheQuestionsAnswers) {
+    struct Case {
+        std::string key;
+        std::string signature;
+        std::string note;
+    } cases[] = {
+        {"\r", "Anonymous", "      Caller Left The Above Message Anonymously."},
+        {"n", "JOHN SMITH", "      Caller Signed Their Name To The Above Message."},
+        {"N", "JOHN SMITH", "      Caller Signed Their Name To The Above Message."},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove("DAUBRITE.LOG");
+        scripted.sent.clear();
+        start = scripted.now;
+        Compose({"w", "\r", "X", c.key});
+        EXPECT_EQ(Wall().back().substr(0, 6 + c.signature.size()), "      " + c.signature);
+        EXPECT_EQ(CallRecord()[2], c.note) << c.key;
+    }
+    EXPECT_NE(scripted.sent.find(E("[1;37m") + " No, not this time...\r\n" + E("[0m")),
+              std::string::npos);
+}
+
+TEST_F(ComposeTest, ACallerNamedAnonymousWhoDeclinesIsLoggedAsAnonymous) {
+    WriteRemoteDropFile({{10, "Anonymous"}});
+    Compose({"w", "\r", "n"});
+    EXPECT_EQ(CallRecord()[2], "      Caller Left The Above Message Anonymously.");
+}
+
+TEST_F(ComposeTest, WithoutTheOfferTheNameSigns) {
+    WriteConfig({".", "TRUE", "10", "Yes", "Y", ""});
+    Compose({" ", " ", "\r"});
+    EXPECT_EQ(Wall()[18], "   ");  // blanks are text
+    EXPECT_EQ(Wall()[19].substr(0, 16), "      JOHN SMITH");
+    EXPECT_EQ(CallRecord(), (std::vector<std::string>{added, "   " + when,
+                                                     "      Caller selected Quit", ""}));
+    EXPECT_EQ(scripted.sent.find("Send Anonymously"), std::string::npos);
+}
+
+TEST_F(ComposeTest, EnterAloneGivesACannedLineSignedWithTheName) {
+    Compose({"\r"});
+    auto wall = Wall();
+    EXPECT_EQ(wall[18].substr(0, 13), " Canned line ");
+    EXPECT_EQ(wall[19].substr(0, 16), "      JOHN SMITH");
+    auto record = CallRecord();
+    ASSERT_EQ(record.size(), 5u);
+    EXPECT_EQ(record[1], wall[18] + when);
+    EXPECT_EQ(record[2], "      The Above Message Is Courtesy Of The No-Brain.Dat File.");
+}
+
+TEST_F(ComposeTest, OneEntryPerCall) {
+    Compose({"\r", "a", "A"});
+    auto log = CallRecord();
+    EXPECT_EQ(std::count(log.begin(), log.end(), added), 1);
+    std::size_t prompts = 0;
+    for (auto at = scripted.sent.find(" Add Your Words"); at != std::string::npos;
+         at = scripted.sent.find(" Add Your Words", at + 1))
+        ++prompts;
+    EXPECT_EQ(prompts, 1u);
+    std::size_t answers = 0;
+    for (auto at = scripted.sent.find(" Gimme' Some Spray Paint!"); at != std::string::npos;
+         at = scripted.sent.find(" Gimme' Some Spray Paint!", at + 1))
+        ++answers;
+    EXPECT_EQ(answers, 3u);
+}
+
+TEST_F(ComposeTest, CannedLinesComeUpFairlyWithTheFirstTwiceAsOften) {
+    CallUnderWay();
+    call.cannedLines.clear();
+    for (int i = 1; i <= 10; ++i) call.cannedLines.push_back(std::to_string(i));
+    std::map<std::string, int> counts;
+    constexpr int kDraws = 110000;
+    for (int i = 0; i < kDraws; ++i) {
+        scripted.now += 0.37;
+        ++counts[PickCannedLine()];
+    }
+    EXPECT_EQ(counts.size(), 10u);
+    for (int i = 2; i <= 10; ++i) EXPECT_NEAR(counts[std::to_string(i)], 10000, 500) << i;
+    EXPECT_NEAR(counts["1"], 20000, 700);
+}
+
+TEST_F(ComposeTest, AStaleLockIsTakenOverAfterItsWait) {
+    WriteFile("WORKING.TMP", "WORKING\r\n");
+    Compose({"\r"});
+    EXPECT_FALSE(Exists("WORKING.TMP"));
+    EXPECT_EQ(Wall().size(), 20u);
+    EXPECT_GE(scripted.now - start, 5.0);
+    EXPECT_LT(scripted.now - start, 10.0);
+    // The screen shows the wait once; the post then runs as usual.
+    EXPECT_EQ(CallRecord().size(), 5u);
+}
+
+TEST_F(ComposeTest, PostingRecreatesAWallRemovedDuringTheCall) {
+    scripted.Do(start + 1.5, [] { std::filesystem::remove("DAUBRITE.DAT"); });
+    Compose({"o", "k", "\r", "n"});
+    EXPECT_EQ(Wall(), (std::vector<std::string>{" ok", "      JOHN SMITH" + std::string(20, ' ') +
+                                                           "01-05-1993"}));
+}
+
+TEST_F(ComposeTest, AFailedPostLeavesNoLockAndTheOldWall) {
+    // A directory in the way of the new wall's temporary file.
+    scripted.Do(start + 1.5, [this] {
+        std::filesystem::create_directory(dir + "/DAUBRITE.DAT.new." + std::to_string(getpid()));
+    });
+    WriteFile("DAUBRITE.DAT", " old\r\n      sig\r\n");
+    std::string before = ReadFile("DAUBRITE.DAT");
+    Compose({"\r"});
+    EXPECT_FALSE(Exists("WORKING.TMP"));
+    auto log = LogLines();
+    EXPECT_EQ(log[log.size() - 3], " Path/File Access error.");
+    EXPECT_EQ(ReadFile("DAUBRITE.DAT"), before);
+}
+
+TEST_F(ComposeTest, ShortCannedLinesEndTheCall) {
+    WriteFile("NOBRAIN.DAT", "one\r\ntwo\r\n");
+    Run();
+    EXPECT_EQ(LogLines()[1], " Input past end of file.");
+}

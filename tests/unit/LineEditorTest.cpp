@@ -1,0 +1,108 @@
+// The line editor: what it keeps, echoes and ignores, and its own timeout.
+#include "call/CallState.h"
+#include "io/Endings.h"
+#include "io/LineEditor.h"
+#include "support/CallFixture.h"
+
+namespace {
+
+class LineEditorTest : public CallFixture {
+protected:
+    void SetUp() override {
+        CallFixture::SetUp();
+        CallUnderWay();
+        start = scripted.now;
+    }
+    // Each string arrives on its own, a second apart, then Enter.
+    std::string Type(const std::vector<std::string>& pieces, bool enter = true) {
+        double at = start;
+        for (const auto& p : pieces) scripted.CallerSends(at += 1, p);
+        if (enter) scripted.CallerSends(at + 1, "\r");
+        return ReadLine();
+    }
+    double start = 0;
+};
+
+std::string E(const char* sequence) { return std::string(kEsc) + sequence; }
+
+}  // namespace
+
+TEST_F(LineEditorTest, EnterOnAnEmptyFieldGivesAnEmptyLine) {
+    EXPECT_EQ(Type({}), "");
+    EXPECT_EQ(scripted.sent, "");
+}
+
+TEST_F(LineEditorTest, BackspaceErasesTheLastCharacter) {
+    EXPECT_EQ(Type({"\b", "a", "b", "c", "\b", "d"}), "abd");
+    std::string echo = [] {
+        std::string s;
+        for (char c : std::string("abc")) s += E("[1;37m") + c + E("[0m");
+        return s;
+    }();
+    EXPECT_EQ(scripted.sent, echo + E("[1D") + " " + E("[1D") + E("[0m") + E("[1;37m") + "d" + E("[0m"));
+    EXPECT_EQ(scripted.screen.RowText(scripted.screen.Row()).substr(0, 4), "abd ");
+}
+
+TEST_F(LineEditorTest, TakesCodes32To144AndNothingElse) {
+    std::vector<std::string> keys;
+    for (int c : {127, 128, 144, 145, 200, 255, 9, 27, 10, 1, 32})
+        keys.push_back(std::string(1, static_cast<char>(c)));
+    EXPECT_EQ(Type(keys), "\x7F\x80\x90 ");
+}
+
+TEST_F(LineEditorTest, LocalKeysEditTooButExtendedKeysAreIgnored) {
+    scripted.SysopTypes(start + 1, "h");
+    scripted.SysopTypes(start + 2, std::string("\0H", 2));
+    scripted.SysopTypes(start + 3, "i");
+    scripted.SysopTypes(start + 4, "\r");
+    EXPECT_EQ(ReadLine(), "hi");
+}
+
+TEST_F(LineEditorTest, The76thCharacterEndsTheLine) {
+    EXPECT_EQ(Type({std::string(75, 'x'), "y", "z"}, false), std::string(75, 'x') + "y");
+    // A burst past the limit ends the line there too.
+    scripted.sent.clear();
+    EXPECT_EQ(Type({std::string(100, 'q')}, false), std::string(76, 'q'));
+}
+
+TEST_F(LineEditorTest, ABurstIsTakenCharacterByCharacter) {
+    EXPECT_EQ(Type({std::string("ab\bc\x1b[Ad\tef")}), "ac[Adef");
+    scripted.sent.clear();
+    EXPECT_EQ(Type({std::string("line\rrest")}, false), "line");
+}
+
+TEST_F(LineEditorTest, WarnsWithTheTextSoFarThenTimesOut) {
+    scripted.CallerSends(start + 1, "h");
+    scripted.CallerSends(start + 2, "e");
+    scripted.CallerSends(start + 3, "l");
+    scripted.CallerSends(start + 4, "l");
+    scripted.CallerSends(start + 5, "o");
+    EXPECT_THROW(ReadLine(), CallEnded);
+    std::string warning = "\r\n" + E("[1;37m") +
+                          "    You have one minute to type something or you'll be returned to the BBS!\r\n" +
+                          E("[0m") + E("[1;37m") + EntryFrameLine() + "\r\n" + E("[0m") + E("[1;37m") +
+                          "  " + E("[0m") + E("[1;37m") + "hello" + E("[0m");
+    auto at = scripted.sent.find(warning);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(scripted.sent.find(warning, at + 1), std::string::npos);  // once
+    EXPECT_DOUBLE_EQ(scripted.now, start + 5 + 181);
+    EXPECT_TRUE(ScreenShows(" Caller Inactivity Timeout!"));
+}
+
+TEST_F(LineEditorTest, TheCallersTypingDoesNotRearmTheWarning) {
+    scripted.CallerSends(start + 121.5, "a");  // after the warning
+    EXPECT_THROW(ReadLine(), CallEnded);
+    EXPECT_DOUBLE_EQ(scripted.now, start + 121 + 181);  // whole seconds
+    std::size_t warnings = 0;
+    for (auto at = scripted.sent.find("You have one minute"); at != std::string::npos;
+         at = scripted.sent.find("You have one minute", at + 1))
+        ++warnings;
+    EXPECT_EQ(warnings, 1u);
+}
+
+TEST_F(LineEditorTest, RipCallersTypeInWhiteOnRed) {
+    call.ripMode = true;
+    EXPECT_EQ(Type({"a", "\b"}), "");
+    EXPECT_EQ(scripted.sent, E("[1;37;41m") + "a" + E("[0m") + E("[1;37;41m") + E("[1D") + " " +
+                                 E("[1D") + E("[0m"));
+}

@@ -1,0 +1,153 @@
+// The wall file, its entries and the trim rule; reading the wall.
+#include "call/CallState.h"
+#include "support/CallFixture.h"
+#include "wall/ShowWall.h"
+#include "wall/WallEntry.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+std::vector<std::string> Lines(int count, const std::string& prefix) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= count; ++i) lines.push_back(prefix + std::to_string(i));
+    return lines;
+}
+
+}  // namespace
+
+TEST(WallEntry, TheDateStandsAtColumn37) {
+    auto nine = WallEntryLines("Hello", "Anonymous", "01-05-1993");
+    EXPECT_EQ(nine, (std::vector<std::string>{" Hello", "      Anonymous" + std::string(21, ' ') +
+                                                            "01-05-1993"}));
+    EXPECT_EQ(nine[1].size(), 46u);
+
+    std::string thirty(30, 'S');
+    EXPECT_EQ(WallEntryLines("x", thirty, "01-05-1993")[1], "      " + thirty + "01-05-1993");
+
+    std::string thirtyOne(31, 'S');
+    EXPECT_EQ(WallEntryLines("x", thirtyOne, "01-05-1993"),
+              (std::vector<std::string>{" x", "      " + thirtyOne,
+                                        std::string(36, ' ') + "01-05-1993"}));
+}
+
+TEST(WallTrim, KeepsTheWallsSizeAndTheNewEntryWhole) {
+    auto entry = std::vector<std::string>{" new", "      sig"};
+    auto longEntry = std::vector<std::string>{" new", "      long sig", "      date"};
+
+    auto blank = TrimmedWall(std::vector<std::string>(20, ""), entry);
+    auto expected = std::vector<std::string>(18, "");
+    expected.insert(expected.end(), entry.begin(), entry.end());
+    EXPECT_EQ(blank, expected);
+
+    EXPECT_EQ(TrimmedWall({}, entry), entry);
+
+    auto nineteen = TrimmedWall(Lines(19, "old"), entry);
+    EXPECT_EQ(nineteen.size(), 21u);
+    EXPECT_EQ(nineteen.front(), "old1");
+
+    auto full = TrimmedWall(Lines(20, "old"), entry);
+    EXPECT_EQ(full.size(), 20u);
+    EXPECT_EQ(full.front(), "old3");  // lines 3 to 22
+
+    auto three = TrimmedWall(Lines(20, "old"), longEntry);
+    EXPECT_EQ(three.size(), 21u);
+    EXPECT_TRUE(std::equal(longEntry.begin(), longEntry.end(), three.end() - 3));
+
+    // Many three-line entries in a row: the wall stays bounded.
+    std::vector<std::string> wall = Lines(20, "old");
+    for (int i = 0; i < 50; ++i) {
+        wall = TrimmedWall(wall, i % 3 ? longEntry : entry);
+        EXPECT_LE(wall.size(), 22u);
+        EXPECT_TRUE(std::equal(wall.end() - (i % 3 ? 3 : 2), wall.end(),
+                               (i % 3 ? longEntry : entry).begin()));
+    }
+    // A wall edited by hand to many lines comes back to size.
+    EXPECT_LE(TrimmedWall(Lines(30, "old"), entry).size(), 22u);
+}
+
+namespace {
+
+class ShowWallTest : public CallFixture {
+protected:
+    void SetUp() override {
+        CallFixture::SetUp();
+        WriteRemoteDropFile();
+        start = scripted.now;
+    }
+    double start = 0;
+};
+
+std::string E(const char* sequence) { return std::string(kEsc) + sequence; }
+
+}  // namespace
+
+TEST_F(ShowWallTest, BrickRowsAreShadeWithDarkMortar) {
+    std::string top = TopBrickRow(), bottom = BottomBrickRow();
+    ASSERT_EQ(top.size(), 78u);
+    ASSERT_EQ(bottom.size(), 78u);
+    for (int col = 1; col <= 78; ++col) {
+        bool topDark = (col % 6 == 0 && col <= 72) || col == 77;
+        bool bottomDark = col % 6 == 2 && col <= 74;
+        EXPECT_EQ(top[col - 1], topDark ? '\xB2' : '\xB0') << col;
+        EXPECT_EQ(bottom[col - 1], bottomDark ? '\xB2' : '\xB0') << col;
+    }
+}
+
+TEST_F(ShowWallTest, EachLineTakesTheColourOfItsNumber) {
+    std::string wall;
+    for (int i = 1; i <= 24; ++i) wall += "line " + std::to_string(i) + "\r\n";
+    WriteFile("DAUBRITE.DAT", wall);
+    scripted.CallerSends(start + 1, "r");
+    scripted.CallerSends(start + 2, "X");
+    scripted.CallerSends(start + 3, "\r");
+    scripted.CallerHangsUp(start + 4);
+    Run();
+    const char* codes[] = {"[1;31m", "[1;31m", "[1;32m", "[1;32m", "[1;33m", "[1;33m", "[1;34m",
+                           "[1;34m", "[1;35m", "[1;35m", "[1;36m", "[1;36m", "[1;37m", "[1;37m",
+                           "[1;31m", "[1;31m", "[1;32m", "[1;32m", "[1;33m", "[1;33m", "[1;5;31m",
+                           "[1;5;32m"};
+    std::string lines = E("[0;30;41m") + TopBrickRow() + E("[0m") + E("[1;33m") + "\r\n" + E("[0m");
+    for (int k = 1; k <= 22; ++k)
+        lines += E(codes[k - 1]) + "line " + std::to_string(k) + "\r\n" + E("[0m");
+    lines += E("[0;30;41m") + BottomBrickRow() + E("[0m") + E("[1;33m") + "\r\n" + E("[0m") +
+             "\r\n" + E("[1;37m") + "  < ENTER >" + E("[0m");
+    std::string erase;
+    for (int i = 0; i < 10; ++i) erase += E("[1D") + " " + E("[1D");
+    EXPECT_NE(scripted.sent.find(lines + erase), std::string::npos);
+    EXPECT_EQ(scripted.sent.find("line 23"), std::string::npos);  // beyond the view table
+}
+
+TEST_F(ShowWallTest, AnEmptyWallShowsTheBricksTogether) {
+    WriteFile("DAUBRITE.DAT", "");
+    scripted.CallerSends(start + 1, "r");
+    scripted.CallerHangsUp(start + 2);
+    Run();
+    EXPECT_NE(scripted.sent.find(TopBrickRow() + E("[0m") + E("[1;33m") + "\r\n" + E("[0m") +
+                                 E("[0;30;41m") + BottomBrickRow()),
+              std::string::npos);
+}
+
+TEST_F(ShowWallTest, TheEraseLeavesTheFirstBlankOfThePrompt) {
+    CallUnderWay();
+    WriteFile("DAUBRITE.DAT", " hello\r\n");
+    scripted.CallerSends(start + 1, "\r");
+    ShowWall();
+    const TextScreen& s = scripted.screen;
+    EXPECT_EQ(s.RowText(s.Row()), std::string(80, ' '));
+    EXPECT_EQ(s.Column(), 2);
+    EXPECT_EQ(s.RowText(s.Row() - 2).substr(0, 78), BottomBrickRow());
+    EXPECT_EQ(s.At(s.Row() - 2, 1), (Cell{0xB0, 0, 4}));
+    EXPECT_EQ(s.RowText(s.Row() - 3).substr(0, 7), " hello ");
+    EXPECT_EQ(s.At(s.Row() - 3, 2).fg, 12);
+}
+
+TEST_F(ShowWallTest, AWallRemovedDuringTheCallIsFileNotFound) {
+    scripted.Do(start + 0.5, [] { std::filesystem::remove("DAUBRITE.DAT"); });
+    scripted.CallerSends(start + 1, "r");
+    Run();
+    auto log = LogLines();
+    EXPECT_EQ(log[log.size() - 4].substr(0, 10), "ERROR  53 ");
+    EXPECT_EQ(log[log.size() - 3], " File Not Found.");
+}
