@@ -30,6 +30,8 @@ DoorProcess::DoorProcess() {
         fs::copy_file(fs::path(EXAMPLES_DIR) / name, fs::path(dir) / name);
 }
 
+DoorProcess::DoorProcess(const DoorProcess& owner) : dir(owner.dir), ownsDir_(false) {}
+
 DoorProcess::~DoorProcess() {
     if (pid_ > 0) {
         kill(pid_, SIGKILL);
@@ -38,7 +40,7 @@ DoorProcess::~DoorProcess() {
     if (callerFd_ >= 0) close(callerFd_);
     if (callerSlaveFd_ >= 0) close(callerSlaveFd_);
     if (consoleFd_ >= 0) close(consoleFd_);
-    fs::remove_all(dir);
+    if (ownsDir_) fs::remove_all(dir);
 }
 
 void DoorProcess::WriteFile(const std::string& name, const std::string& bytes) const {

@@ -11,6 +11,8 @@
 class DoorProcess {
 public:
     DoorProcess();
+    // Another node in a door directory that `owner` keeps.
+    explicit DoorProcess(const DoorProcess& owner);
     ~DoorProcess();
 
     std::string dir;
@@ -47,6 +49,7 @@ private:
     std::size_t callerSeen_ = 0;
     std::size_t consoleSeen_ = 0;
 
+    bool ownsDir_ = true;
     int callerFd_ = -1;
     int callerSlaveFd_ = -1;
     int consoleFd_ = -1;
