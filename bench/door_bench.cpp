@@ -48,12 +48,14 @@ void KeyAnswerTimes() {
     if (!door.CallerSees(kPromptEnd)) return void(std::puts("keys: the door did not start"));
     std::vector<double> times;
     for (int i = 0; i < 200; ++i) {
+        usleep(20000);  // the door empties its input right after the prompt
         auto start = std::chrono::steady_clock::now();
         door.CallerTypes("r");
         if (!door.CallerSees("Let's see")) return void(std::puts("keys: no answer"));
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
                                                                  start).count());
         if (!door.CallerSees("< ENTER >")) return void(std::puts("keys: no wall"));
+        usleep(20000);
         door.CallerTypes("\r");
         if (!door.CallerSees(kPromptEnd)) return void(std::puts("keys: no prompt"));
     }

@@ -24,14 +24,10 @@ std::string Today() {
 
 // A caller who adds `line`, answers the anonymous question, and quits.
 bool AddLine(DoorProcess& door, const std::string& line, const std::string& answer) {
-    if (!door.CallerSees(kPromptEnd)) return false;
-    door.CallerTypes("a");
-    if (!door.CallerSees("\x1b[1;37m  \x1b[0m")) return false;
-    door.CallerTypes(line + "\r");
-    if (!door.CallerSees("> \x1b[0m")) return false;
-    door.CallerTypes(answer);
-    if (!door.CallerSees(kPromptEnd)) return false;
-    door.CallerTypes("q");
+    if (!door.CallerAnswers(kPromptEnd, "a")) return false;
+    if (!door.CallerAnswers("\x1b[1;37m  \x1b[0m", line + "\r")) return false;
+    if (!door.CallerAnswers("> \x1b[0m", answer)) return false;
+    if (!door.CallerAnswers(kPromptEnd, "q")) return false;
     return door.WaitForExit(20) == 0;
 }
 
@@ -42,10 +38,8 @@ TEST(WallProcess, ACallerReadsAddsAnonymouslyAndQuits) {
     door.WriteRemoteDropFile();
     door.ConnectCaller(2);
     door.Start({"DAUBRITE.CFG"}, false);
-    ASSERT_TRUE(door.CallerSees(kPromptEnd));
-    door.CallerTypes("r");
-    ASSERT_TRUE(door.CallerSees("  < ENTER >"));
-    door.CallerTypes("\r");
+    ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "r"));
+    ASSERT_TRUE(door.CallerAnswers("  < ENTER >", "\r"));
     ASSERT_TRUE(AddLine(door, "Hello wall", "y"));
 
     std::string wall;

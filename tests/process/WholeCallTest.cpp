@@ -17,15 +17,12 @@ TEST(WholeCall, ARemoteCallerReadsAndQuits) {
     door.ConnectCaller(2);
     door.Start({"DAUBRITE.CFG"}, false);
 
-    ASSERT_TRUE(door.CallerSees(kPromptEnd)) << door.callerBytes;
+    ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "r")) << door.callerBytes;
     EXPECT_NE(door.callerBytes.find("\x1b[1;37;45m      'The Daubrite Wall'       \x1b[0m"),
               std::string::npos);
-    door.CallerTypes("r");
     ASSERT_TRUE(door.CallerSees("\x1b[1;37m Let's see what's on the wall!\r\n\x1b[0m"));
-    ASSERT_TRUE(door.CallerSees("  < ENTER >"));
-    door.CallerTypes("\r");
-    ASSERT_TRUE(door.CallerSees(kPromptEnd));
-    door.CallerTypes("q");
+    ASSERT_TRUE(door.CallerAnswers("  < ENTER >", "\r"));
+    ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "q"));
     ASSERT_TRUE(door.CallerSees(" Quit, I've seen enough..."));
     ASSERT_TRUE(door.CallerSees("\x1b[1;33m  \r\n\x1b[0m\r\n"));
     EXPECT_EQ(door.WaitForExit(), 0);

@@ -140,6 +140,13 @@ void DoorProcess::CallerTypes(const std::string& bytes) {
     if (write(callerFd_, bytes.data(), bytes.size()) < 0) std::abort();
 }
 
+bool DoorProcess::CallerAnswers(const std::string& prompt, const std::string& bytes) {
+    if (!CallerSees(prompt)) return false;
+    usleep(100000);
+    CallerTypes(bytes);
+    return true;
+}
+
 void DoorProcess::ConsoleTypes(const std::string& bytes) {
     if (write(consoleFd_, bytes.data(), bytes.size()) < 0) std::abort();
 }

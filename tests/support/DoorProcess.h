@@ -31,6 +31,9 @@ public:
     bool CallerSees(const std::string& text, double seconds = 10);
     bool ConsoleSees(const std::string& text, double seconds = 10);
     void CallerTypes(const std::string& bytes);
+    // Waits for the prompt, then types after a moment, as a person does: the
+    // door empties its input right after a prompt.
+    bool CallerAnswers(const std::string& prompt, const std::string& bytes);
     void ConsoleTypes(const std::string& bytes);
     void CallerHangsUp();
 

@@ -164,7 +164,6 @@ TEST_F(StartUpTest, BadFilesEndTheCallThroughTheFailureHandler) {
          [](CallFixture& f) { std::filesystem::remove(f.dir + "/NOBRAIN.DAT"); }, "DAUBRITE.CFG", 53},
     };
     for (const auto& c : cases) {
-        SetUp();
         c.prepare(*this);
         EXPECT_EQ(Run(c.command), 0);
         FailureText text = FailureTextOf(c.number);
@@ -177,9 +176,9 @@ TEST_F(StartUpTest, BadFilesEndTheCallThroughTheFailureHandler) {
         EXPECT_TRUE(ScreenShows(std::string(12, ' ') + text.message)) << c.what;
         EXPECT_EQ(scripted.sent, "") << c.what;
         EXPECT_EQ(scripted.openedPort, -1) << c.what;
-        TearDown();
+        TearDown();  // a fresh door directory for the next case
+        SetUp();
     }
-    SetUp();
 }
 
 TEST_F(StartUpTest, ADropFileWithLfLineEndsReadsAsCrLf) {
