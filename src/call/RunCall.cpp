@@ -9,6 +9,7 @@
 #include "io/Endings.h"
 #include "io/KeyInput.h"
 #include "io/Output.h"
+#include "io/RipDetect.h"
 #include "log/ActivityLog.h"
 #include "log/FailureHandler.h"
 #include "platform/Desqview.h"
@@ -83,6 +84,8 @@ void LogArrival() {
     ArmCallEvents();
     TimeCheck();
     LogArrival();
+    DetectRip();
+    if (call.ripMode) WriteLog("  Caller using RIP compatible terminal. Using RIP Graphics.");
     MainMenu();
 }
 

@@ -3,10 +3,20 @@
 #include "call/CallState.h"
 #include "io/Output.h"
 #include "platform/Cp437.h"
+#include "screens/RipScenes.h"
 
 namespace {
 
 constexpr char kVersionLabel[] = "                               Version: ";
+
+// The menu prompt in its pieces: the words, and the letters that stand out.
+struct PromptPiece {
+    const char* text;
+    bool letter;
+};
+constexpr PromptPiece kPrompt[] = {{"<", false}, {"R", true},  {">ead The Wall, <", false},
+                                   {"A", true},  {">dd To The Wall, or <", false},
+                                   {"Q", true},  {">uit? ", false}};
 
 TitlePiece Brick(const char* utf8) { return {TitlePiece::Brick, Cp437FromUtf8(utf8)}; }
 // A top or bottom row: a corner, fourteen bricks and a short closing one.
@@ -38,13 +48,35 @@ void ShowTextTitle() {
     SendText(kVersionLabel, 1, 0, 0, 0);
     SendText(ProgramVersion, 13, 0, 0, 1);
     for (int i = 0; i < 3; ++i) SendText("", 6, 0, 0, 1);
-    SendText("<", 9, 0, 0, 0);
-    SendText("R", 13, 0, 0, 0);
-    SendText(">ead The Wall, <", 9, 0, 0, 0);
-    SendText("A", 13, 0, 0, 0);
-    SendText(">dd To The Wall, or <", 9, 0, 0, 0);
-    SendText("Q", 13, 0, 0, 0);
-    SendText(">uit? ", 9, 0, 0, 0);
+    for (const auto& piece : kPrompt) SendText(piece.text, piece.letter ? 13 : 9, 0, 0, 0);
+}
+
+// The sysop's text title beside a RIP caller's scene, in local colours only.
+void ShowLocalTitle() {
+    TextScreen& screen = Local();
+    for (int i = 0; i < 10; ++i) screen.NewLine();
+    for (const auto& row : TitleBox()) {
+        screen.Print("   ");
+        for (const auto& piece : row) {
+            if (piece.kind == TitlePiece::Brick) screen.SetColour(0, 4);
+            else if (piece.kind == TitlePiece::Field) screen.SetColour(15, 5);
+            else screen.SetColour(0, 0);
+            screen.Print(piece.text);
+        }
+        screen.SetColour(7, 0);
+        screen.NewLine();
+    }
+    screen.NewLine();
+    screen.SetColour(12, 0);
+    screen.Print(kVersionLabel);
+    screen.SetColour(15, 0);
+    screen.PrintLine(ProgramVersion);
+    for (int i = 0; i < 3; ++i) screen.NewLine();
+    for (const auto& piece : kPrompt) {
+        screen.SetColour(piece.letter ? 15 : 5, 0);
+        screen.Print(piece.text);
+    }
+    screen.SetColour(7, 0);
 }
 
 }  // namespace
@@ -64,4 +96,8 @@ const std::vector<std::vector<TitlePiece>>& TitleBox() {
     return box;
 }
 
-void ShowTitle() { ShowTextTitle(); }
+void ShowTitle() {
+    if (!call.ripMode) return ShowTextTitle();
+    SendRipScene(TitleScene());
+    ShowLocalTitle();
+}

@@ -37,6 +37,16 @@ void SendRipClear() {
     SendRaw(std::string("!|*") + CRLF);
 }
 
+void SendRipRows(const std::vector<std::string>& rows) {
+    for (const auto& row : rows) SendRaw(row + CRLF);
+}
+
+void SendRipScene(const std::vector<std::string>& rows) {
+    SendRaw(std::string("\f") + CRLF);
+    SendRipRows(rows);
+    SendRaw(CRLF);
+}
+
 void SendText(const std::string& text, int colour, int blankBefore, int blankAfter, int newline) {
     std::string open, close;
     if (call.caller.graphicsMode == "GR") {

@@ -3,6 +3,7 @@
 #include "platform/TextScreen.h"
 
 #include <string>
+#include <vector>
 
 // One entry of the colour-code table: what the caller gets after ESC, and
 // the local screen's colour.
@@ -23,6 +24,12 @@ void SendRaw(const std::string& bytes);
 
 // The RIP screen clear, sent only to a RIP caller.
 void SendRipClear();
+
+// RIPscrip rows for the caller alone, each followed by CRLF.
+void SendRipRows(const std::vector<std::string>& rows);
+
+// A whole RIP scene: a form feed, its rows, and an empty line after them.
+void SendRipScene(const std::vector<std::string>& rows);
 
 // The sysop's screen.
 TextScreen& Local();

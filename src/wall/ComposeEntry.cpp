@@ -6,6 +6,7 @@
 #include "io/Output.h"
 #include "log/ActivityLog.h"
 #include "platform/Platform.h"
+#include "screens/RipScenes.h"
 #include "wall/PostEntry.h"
 
 #include <bit>
@@ -16,11 +17,14 @@ namespace {
 
 constexpr char kAnonymous[] = "Anonymous";
 
+// A RIP caller reads the prompt in the compose scene's window, white on red.
 void ShowEntryPrompt() {
-    SendText(" Add Your Words Of Wisdom Now... Up to 76 Characters...", 13, 1, 0, 1);
-    SendText(" Just hit return for some mindless daubrite...", 13, 0, 0, 1);
-    SendText(EntryFrameLine(), 12, 0, 0, 1);
-    SendText("  ", 13, 0, 0, 0);
+    if (call.ripMode) SendRipScene(ComposeScene());
+    int words = call.ripMode ? 32 : 13;
+    SendText(" Add Your Words Of Wisdom Now... Up to 76 Characters...", words, 1, 0, 1);
+    SendText(" Just hit return for some mindless daubrite...", words, 0, 0, 1);
+    SendText(EntryFrameLine(), call.ripMode ? 32 : 12, 0, 0, 1);
+    SendText("  ", words, 0, 0, 0);
 }
 
 void LogEntry() {
@@ -29,6 +33,14 @@ void LogEntry() {
 }
 
 void AskAnonymous() {
+    if (call.ripMode) {
+        SendRaw(std::string(CRLF) + CRLF);
+        SendRipRows(AnonymousButtons());
+        SendRaw(std::string(1, ESC) + "[1;37;41m" + "  Send Anonymously? ");
+        Local().NewLine();
+        Local().Print(" Send Anonymously? <y/N>? ");
+        return;
+    }
     SendText(" Send Anonymously? <", 9, 2, 0, 0);
     SendText("Y", 13, 0, 0, 0);
     SendText("/", 9, 0, 0, 0);
@@ -45,6 +57,12 @@ bool AnswerIsYes() {
         if (key == "Y" || key == "\r") return true;
         if (key == "N") return false;
     }
+}
+
+// The answer echoed; on a RIP screen it ends the white on red it was typed in.
+void ConfirmAnswer(const std::string& text) {
+    if (call.ripMode) SendText(text + ESC + "[0m", 32, 0, 0, 1);
+    else SendText(text, 13, 0, 0, 1);
 }
 
 }  // namespace
@@ -82,12 +100,9 @@ void ComposeEntry() {
     }
     AskAnonymous();
     call.entryPosted = true;
-    if (AnswerIsYes()) {
-        SendText(" Yes, of course!", 13, 0, 0, 1);
-        call.signature = kAnonymous;
-    } else {
-        SendText(" No, not this time...", 13, 0, 0, 1);
-    }
+    bool anonymous = AnswerIsYes();
+    ConfirmAnswer(anonymous ? " Yes, of course!" : " No, not this time...");
+    if (anonymous) call.signature = kAnonymous;
     WriteLog(call.signature == kAnonymous ? "      Caller Left The Above Message Anonymously."
                                           : "      Caller Signed Their Name To The Above Message.");
     PostEntry();

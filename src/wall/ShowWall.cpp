@@ -5,6 +5,7 @@
 #include "io/Output.h"
 #include "platform/DosFiles.h"
 #include "platform/Platform.h"
+#include "screens/RipScenes.h"
 #include "wall/WallEntry.h"
 #include "wall/WallStore.h"
 
@@ -36,6 +37,41 @@ void ErasePrompt() {
     }
 }
 
+// The sysop's brick row beside a RIP caller's scene.
+void LocalBrickRow(const std::string& row) {
+    Local().SetColour(0, 4);
+    Local().Print(row);
+    Local().SetColour(7, 0);
+    Local().NewLine();
+}
+
+void ShowRipWall(const std::vector<std::string>& lines) {
+    SendRipScene(WallScene());
+    LocalBrickRow(TopBrickRow());
+    for (const auto& line : lines) {
+        SendText(line, 32, 0, 0, 1);
+        TimeCheck();
+    }
+    LocalBrickRow(BottomBrickRow());
+    Local().SetForeground(15);
+    Local().PrintLine("");
+    Local().Print("  < ENTER > ");
+    Local().SetColour(7, 0);
+}
+
+// The lines take the colour of their number: an entry of two lines has one.
+void ShowTextWall(const std::vector<std::string>& lines) {
+    SendText(TopBrickRow(), 28, 0, 0, 0);
+    SendText("", 6, 0, 0, 1);
+    for (std::size_t k = 1; k <= lines.size(); ++k) {
+        SendText(lines[k - 1], static_cast<int>(k), 0, 0, 1);
+        TimeCheck();
+    }
+    SendText(BottomBrickRow(), 28, 0, 0, 0);
+    SendText("", 6, 0, 0, 1);
+    SendText("  < ENTER >", 13, 1, 0, 0);
+}
+
 }  // namespace
 
 std::string TopBrickRow() {
@@ -49,15 +85,8 @@ std::string BottomBrickRow() { return BrickRow(2, 74); }
 void ShowWall() {
     SendRipClear();
     auto lines = ReadAllLines(WallFileName, WallViewLines);
-    SendText(TopBrickRow(), 28, 0, 0, 0);
-    SendText("", 6, 0, 0, 1);
-    for (std::size_t k = 1; k <= lines.size(); ++k) {
-        SendText(lines[k - 1], static_cast<int>(k), 0, 0, 1);
-        TimeCheck();
-    }
-    SendText(BottomBrickRow(), 28, 0, 0, 0);
-    SendText("", 6, 0, 0, 1);
-    SendText("  < ENTER >", 13, 1, 0, 0);
+    if (call.ripMode) ShowRipWall(lines);
+    else ShowTextWall(lines);
     WaitForEnter();
     ErasePrompt();
 }

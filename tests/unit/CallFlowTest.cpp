@@ -14,7 +14,7 @@ protected:
     void SetUp() override {
         CallFixture::SetUp();
         WriteRemoteDropFile();
-        start = scripted.now;
+        start = scripted.now + 1;  // the menu is up once RIP detection has waited its second
     }
     std::size_t Count(const std::string& what) const {
         std::size_t n = 0;
@@ -62,7 +62,7 @@ TEST_F(CallFlowTest, TheTitleAndPromptReachTheCaller) {
     for (int i = 0; i < 10; ++i) title += E("[1;33m") + "\r\n" + E("[0m");
     title += E("[1;33m") + "   " + E("[0m") + E("[0;30;41m") + TitleBox()[0][0].text + E("[0m") +
              E("[1;33m") + "\r\n" + E("[0m");
-    EXPECT_EQ(scripted.sent.find(title), 0u);
+    EXPECT_EQ(scripted.sent.find("\x1b[!\r\n" + title), 0u);  // after the RIP query
     EXPECT_TRUE(Sent(E("[1;37;45m") + "      'The Daubrite Wall'       " + E("[0m")));
     EXPECT_TRUE(Sent(E("[1;31m") + "                               Version: " + E("[0m") +
                      E("[1;37m") + "2.00 \r\n" + E("[0m") + E("[1;33m") + "\r\n" + E("[0m")));
@@ -121,8 +121,7 @@ TEST_F(CallFlowTest, InactivityWarnsAt120AndEndsAfter180) {
 }
 
 TEST_F(CallFlowTest, TheWarningComesAtTheWholeSecond120) {
-    scripted.now = start = 100.9;
-    WriteRemoteDropFile();
+    scripted.now = 99.9;  // the menu comes up at 100.9
     scripted.CallerHangsUp(220.5);
     Run();
     EXPECT_TRUE(Sent("  You have another minute to execute a command, or"));
@@ -131,15 +130,16 @@ TEST_F(CallFlowTest, TheWarningComesAtTheWholeSecond120) {
 
 TEST_F(CallFlowTest, TwoMinutesLeftEndAfterMoreThanThirtySeconds) {
     WriteRemoteDropFile({{19, "2"}});
-    scripted.CallerSends(start + 30, "x");  // exactly 30 s: half a minute rounds to 0
-    scripted.CallerSends(start + 30.5, "x");
-    scripted.CallerSends(start + 40, "q");
+    double clockStart = start - 1;  // the drop file's values were taken before RIP detection
+    scripted.CallerSends(clockStart + 30, "x");  // exactly 30 s: half a minute rounds to 0
+    scripted.CallerSends(clockStart + 30.5, "x");
+    scripted.CallerSends(clockStart + 40, "q");
     Run();
     std::string expired = "\r\n\r\n" + E("[1;31m") + "Sorry, Your Time Has Expired\r\n" +
                           E("[0m") + "\r\n";
     EXPECT_EQ(scripted.sent.substr(scripted.sent.size() - expired.size() - kGoodbye.size()),
               expired + kGoodbye);
-    EXPECT_DOUBLE_EQ(scripted.now, start + 30.5);
+    EXPECT_DOUBLE_EQ(scripted.now, clockStart + 30.5);
     EXPECT_EQ(LogLines().size(), 2u);
 }
 
@@ -205,7 +205,7 @@ TEST_F(CallFlowTest, CarrierLossAtTheMenuEndsAtOnce) {
 
 TEST_F(CallFlowTest, StatusRowsCellByCell) {
     WriteRemoteDropFile({{10, "MARY JONES"}, {15, "20"}});
-    scripted.now = start = 15 * 3600 + 45 * 60;  // 3:45 p.m.
+    scripted.now = start = 15 * 3600 + 45 * 60 + 0.5;  // 3:45 p.m.
     scripted.CallerHangsUp(start + 1);
     Run();
     const TextScreen& s = scripted.screen;

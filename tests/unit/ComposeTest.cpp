@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         CallFixture::SetUp();
         WriteRemoteDropFile();
-        start = scripted.now;
+        start = scripted.now + 1;  // the menu is up once RIP detection has waited its second
     }
     // The call: "a", the given keys a second apart, then "q".
     void Compose(const std::vector<std::string>& keys) {
@@ -72,7 +72,7 @@ TEST_F(ComposeTest, TheQuestionsAnswers) {
     for (const auto& c : cases) {
         std::filesystem::remove("DAUBRITE.LOG");
         scripted.sent.clear();
-        start = scripted.now;
+        start = scripted.now + 1;
         Compose({"w", "\r", "X", c.key});
         EXPECT_EQ(Wall().back().substr(0, 6 + c.signature.size()), "      " + c.signature);
         EXPECT_EQ(CallRecord()[2], c.note) << c.key;

@@ -74,7 +74,7 @@ protected:
     void SetUp() override {
         CallFixture::SetUp();
         WriteRemoteDropFile();
-        start = scripted.now;
+        start = scripted.now + 1;  // the menu is up once RIP detection has waited its second
     }
     double start = 0;
 };
@@ -131,6 +131,7 @@ TEST_F(ShowWallTest, AnEmptyWallShowsTheBricksTogether) {
 
 TEST_F(ShowWallTest, TheEraseLeavesTheFirstBlankOfThePrompt) {
     CallUnderWay();
+    start = scripted.now;
     WriteFile("DAUBRITE.DAT", " hello\r\n");
     scripted.CallerSends(start + 1, "\r");
     ShowWall();
