@@ -2,6 +2,7 @@
 #include "platform/CursesConsole.h"
 #include "platform/Platform.h"
 #include "platform/PollWaiter.h"
+#include "platform/Signals.h"
 #include "platform/SystemClock.h"
 #include "platform/TermiosPort.h"
 #include "platform/TextScreen.h"
@@ -10,12 +11,14 @@
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
+    CatchHangupSignals();
     std::string commandText;
     for (int i = 1; i < argc; ++i) commandText += (i > 1 ? " " : "") + std::string(argv[i]);
 
     SystemClock clock;
     TermiosPort port;
-    CursesConsole console(true);
+    // A caller on standard I/O has the terminal: the sysop's console keeps off it.
+    CursesConsole console(!TermiosPort::CallerOnStandardIo());
     PollWaiter waiter;
     TextScreen screen;
     platform = {&clock, &port, &console, &console, &waiter, &screen};

@@ -1,6 +1,7 @@
 #include "platform/Events.h"
 
 #include "platform/Platform.h"
+#include "platform/Signals.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void RaiseSysopKey(int number) {
 }
 
 void TakeEvents() {
+    if (TakeHangupSignal()) RaiseCarrierLost();
     if (platform.keyboard) platform.keyboard->Pump();
     if (platform.display && platform.screen) platform.display->Show(*platform.screen);
     if (carrierPending && carrierHandler) {

@@ -14,11 +14,13 @@
 namespace {
 
 constexpr std::size_t kChunk = 256;
+constexpr char kStandardIo[] = "stdio";
 
 }  // namespace
 
 TermiosPort::~TermiosPort() {
-    if (fd_ >= 0) close(fd_);
+    if (inFd_ >= 0) close(inFd_);
+    if (outFd_ >= 0 && outFd_ != inFd_) close(outFd_);
 }
 
 std::string TermiosPort::DevicePath(int port) {
@@ -27,17 +29,42 @@ std::string TermiosPort::DevicePath(int port) {
     return "/dev/ttyS" + std::to_string(port - 1);
 }
 
+bool TermiosPort::CallerOnStandardIo() {
+    for (int port = 1; port <= 4; ++port)
+        if (DevicePath(port) == kStandardIo) return true;
+    return false;
+}
+
 void TermiosPort::OpenPort(int port, int, int, long, int handshake, int, int) {
     if (port == 0) return;
     std::string device = DevicePath(port);
-    fd_ = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) Fail(FailureFromErrno(errno, device));
-    if (tcgetattr(fd_, &saved_) != 0) {
+    if (device != kStandardIo) return OpenDevice(device, handshake);
+    // A terminal on standard input is opened afresh, so that its file flags
+    // stay the board's; a socket or pipe is used as it is.
+    if (const char* name = isatty(0) ? ttyname(0) : nullptr) return OpenDevice(name, handshake);
+    OpenStreams();
+}
+
+void TermiosPort::OpenStreams() {
+    inFd_ = fcntl(0, F_DUPFD_CLOEXEC, 3);
+    outFd_ = fcntl(1, F_DUPFD_CLOEXEC, 3);
+    if (inFd_ < 0 || outFd_ < 0) Fail(68);
+    savedInFlags_ = fcntl(inFd_, F_GETFL);
+    savedOutFlags_ = fcntl(outFd_, F_GETFL);
+    fcntl(inFd_, F_SETFL, savedInFlags_ | O_NONBLOCK);
+    fcntl(outFd_, F_SETFL, savedOutFlags_ | O_NONBLOCK);
+}
+
+void TermiosPort::OpenDevice(const std::string& device, int handshake) {
+    int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) Fail(FailureFromErrno(errno, device));
+    if (tcgetattr(fd, &saved_) != 0) {
         int err = errno;
-        close(fd_);
-        fd_ = -1;
+        close(fd);
         Fail(err == ENOTTY ? 68 : FailureFromErrno(err, device));
     }
+    inFd_ = outFd_ = fd;
+    isTerminal_ = true;
     // Raw bytes both ways; the speed and framing stay as the board set them.
     termios raw = saved_;
     raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
@@ -47,19 +74,20 @@ void TermiosPort::OpenPort(int port, int, int, long, int handshake, int, int) {
     if (handshake == 2) raw.c_cflag |= CRTSCTS;
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
-    tcsetattr(fd_, TCSANOW, &raw);
+    tcsetattr(fd, TCSANOW, &raw);
     int lines = TIOCM_DTR | TIOCM_RTS;
-    haveModemLines_ = ioctl(fd_, TIOCMBIS, &lines) == 0;
+    haveModemLines_ = ioctl(fd, TIOCMBIS, &lines) == 0;
 }
 
 bool TermiosPort::CarrierPresent() {
     if (hungUp_) return false;
     if (haveModemLines_) {
         int status = 0;
-        if (ioctl(fd_, TIOCMGET, &status) == 0) return (status & TIOCM_CD) != 0;
+        if (ioctl(inFd_, TIOCMGET, &status) == 0) return (status & TIOCM_CD) != 0;
     }
-    // No modem lines (a pseudo-terminal): the far side closing is the loss.
-    pollfd p{fd_, 0, 0};
+    // No modem lines (a pseudo-terminal, a socket): the far side closing is
+    // the loss.
+    pollfd p{inFd_, 0, 0};
     if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) hungUp_ = true;
     return !hungUp_;
 }
@@ -71,28 +99,30 @@ void TermiosPort::LoseCarrier() {
 void TermiosPort::Fill() {
     unsigned char buf[512];
     for (;;) {
-        ssize_t n = read(fd_, buf, sizeof buf);
+        ssize_t n = read(inFd_, buf, sizeof buf);
         if (n > 0) {
             received_.insert(received_.end(), buf, buf + n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EIO) hungUp_ = true;
+        // A terminal reads nothing both when idle and when hung up; a
+        // socket or pipe reads nothing only at its end.
+        if ((n < 0 && errno == EIO) || (n == 0 && !isTerminal_)) hungUp_ = true;
         return;
     }
 }
 
 void TermiosPort::SendString(const std::string& bytes) {
-    if (fd_ < 0) return;
+    if (outFd_ < 0) return;
     std::size_t done = 0;
     while (done < bytes.size()) {
         if (!CarrierPresent()) return LoseCarrier();
         std::size_t len = std::min(kChunk, bytes.size() - done);
-        ssize_t n = write(fd_, bytes.data() + done, len);
+        ssize_t n = write(outFd_, bytes.data() + done, len);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd p{fd_, POLLOUT, 0};
+            pollfd p{outFd_, POLLOUT, 0};
             poll(&p, 1, 100);
         } else {
             hungUp_ = true;
@@ -101,7 +131,7 @@ void TermiosPort::SendString(const std::string& bytes) {
 }
 
 bool TermiosPort::CharWaiting() {
-    if (fd_ < 0) return false;
+    if (inFd_ < 0) return false;
     Fill();
     if (!CarrierPresent()) {
         LoseCarrier();
@@ -118,25 +148,32 @@ int TermiosPort::ReadChar() {
 }
 
 void TermiosPort::PurgeInput() {
-    if (fd_ < 0) return;
-    tcflush(fd_, TCIFLUSH);
+    if (inFd_ < 0) return;
+    if (isTerminal_) tcflush(inFd_, TCIFLUSH);
+    else Fill();
     received_.clear();
 }
 
 void TermiosPort::SetDtr(int on) {
-    if (fd_ < 0) return;
+    if (inFd_ < 0) return;
     int lines = TIOCM_DTR;
-    ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &lines);
+    ioctl(inFd_, on ? TIOCMBIS : TIOCMBIC, &lines);
     if (!on) dtrDropped_ = true;
 }
 
 void TermiosPort::ClosePort() {
-    if (fd_ < 0) return;
-    termios restore = saved_;
-    // Closing must not hang up a caller the board takes back, unless the
-    // sysop dropped DTR on purpose.
-    if (!dtrDropped_) restore.c_cflag &= ~HUPCL;
-    tcsetattr(fd_, TCSANOW, &restore);
-    close(fd_);
-    fd_ = -1;
+    if (inFd_ < 0) return;
+    if (isTerminal_) {
+        termios restore = saved_;
+        // Closing must not hang up a caller the board takes back, unless the
+        // sysop dropped DTR on purpose.
+        if (!dtrDropped_) restore.c_cflag &= ~HUPCL;
+        tcsetattr(inFd_, TCSANOW, &restore);
+    } else {
+        fcntl(inFd_, F_SETFL, savedInFlags_);
+        fcntl(outFd_, F_SETFL, savedOutFlags_);
+        close(outFd_);
+    }
+    close(inFd_);
+    inFd_ = outFd_ = -1;
 }

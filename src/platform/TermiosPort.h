@@ -7,7 +7,9 @@
 
 // The serial-port kit over termios. COM1 to COM4 are /dev/ttyS0 to
 // /dev/ttyS3 unless the kit's device map, DAUBRITE_COM1 to DAUBRITE_COM4,
-// points them elsewhere. Port 0 sends nothing and never has a byte waiting.
+// points them elsewhere: at another device, or with the value "stdio" at the
+// door's standard input and output, where boards on Linux put the caller.
+// Port 0 sends nothing and never has a byte waiting.
 class TermiosPort : public SerialKit {
 public:
     ~TermiosPort() override;
@@ -20,17 +22,26 @@ public:
     void PurgeInput() override;
     void SetDtr(int on) override;
     void ClosePort() override;
-    int WaitHandle() const override { return fd_; }
+    int WaitHandle() const override { return inFd_; }
 
     // The device a port number stands for, after the device map.
     static std::string DevicePath(int port);
 
+    // True when a port of the device map is the door's standard I/O.
+    static bool CallerOnStandardIo();
+
 private:
+    void OpenDevice(const std::string& device, int handshake);
+    void OpenStreams();
     bool CarrierPresent();
     void Fill();
     void LoseCarrier();
 
-    int fd_ = -1;
+    int inFd_ = -1;
+    int outFd_ = -1;
+    bool isTerminal_ = false;
+    int savedInFlags_ = 0;  // standard I/O that is no terminal: its flags to give back
+    int savedOutFlags_ = 0;
     int watch_ = 1;
     termios saved_{};
     bool haveModemLines_ = false;

@@ -3,6 +3,7 @@
 #include "call/CallState.h"
 #include "io/Output.h"
 #include "platform/DosFiles.h"
+#include "platform/Events.h"
 #include "platform/LockFile.h"
 #include "platform/Platform.h"
 #include "wall/WallEntry.h"
@@ -29,6 +30,8 @@ void TakeLock(LockFile& lock) {
                 holder = present;
                 checks = 0;
             }
+            // Nothing is held yet: a hang-up or a sysop key may end the call here.
+            TakeEvents();
             platform.waiter->Pause(kCheckPause);
         }
         if (lock.TryTakeOver(holder, kLockContent)) return;

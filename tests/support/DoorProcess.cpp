@@ -110,6 +110,15 @@ void DoorProcess::Start(const std::vector<std::string>& args, bool withConsole) 
     }
 }
 
+void DoorProcess::StartOnStandardIo(const std::vector<std::string>& args, int port) {
+    env_.emplace_back("DAUBRITE_COM" + std::to_string(port), "stdio");
+    Start(args, true);
+    callerFd_ = consoleFd_;
+    consoleFd_ = -1;
+}
+
+void DoorProcess::Signal(int number) { kill(pid_, number); }
+
 bool DoorProcess::ReadUntil(int fd, std::string& into, std::size_t& from, const std::string& text,
                             double seconds) {
     auto start = std::chrono::steady_clock::now();

@@ -26,6 +26,10 @@ public:
     // A pseudo-terminal for COMn; the door finds it through DAUBRITE_COMn.
     void ConnectCaller(int port = 2);
     void Start(const std::vector<std::string>& args, bool withConsole);
+    // As a board on Linux starts it: the caller's pseudo-terminal as the
+    // door's standard input and output, and COMn mapped to "stdio".
+    void StartOnStandardIo(const std::vector<std::string>& args, int port = 1);
+    void Signal(int number);
 
     // Waits for the text to come after what was seen last.
     bool CallerSees(const std::string& text, double seconds = 10);

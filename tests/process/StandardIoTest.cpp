@@ -1,0 +1,95 @@
+// The door as boards on Linux run it: the caller on standard input and
+// output, a pseudo-terminal the board made for the call.
+#include "support/DoorProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+const std::string kPromptEnd = "\x1b[1;35m>uit? \x1b[0m";
+
+// A drop file as such a board writes it: COM1:, LF line ends.
+void WriteBoardDropFile(DoorProcess& door) {
+    door.WriteRemoteDropFile({{1, "COM1:"}});
+    std::string lf;
+    for (char c : door.ReadFile("DOOR.SYS"))
+        if (c != '\r') lf += c;
+    door.WriteFile("DOOR.SYS", lf);
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+}  // namespace
+
+TEST(StandardIo, TheTerminalGetsTheCallAndNothingOfTheConsole) {
+    DoorProcess door;
+    WriteBoardDropFile(door);
+    door.StartOnStandardIo({"DAUBRITE.CFG"});
+    ASSERT_TRUE(door.CallerSees(kPromptEnd)) << door.callerBytes;
+    // The RIP query, then the title's ten empty lines: the first bytes on the line.
+    std::string start = "\x1b[!\r\n";
+    for (int i = 0; i < 10; ++i) start += "\x1b[1;33m\r\n\x1b[0m";
+    EXPECT_EQ(door.callerBytes.substr(0, start.size()), start);
+    EXPECT_NE(door.callerBytes.find("\x1b[1;37;45m      'The Daubrite Wall'       \x1b[0m"),
+              std::string::npos);
+    for (const char* console : {"Daubrite 2.00", "Caller: ", "Testing for RIP", "\x1b[?1049h"})
+        EXPECT_EQ(door.callerBytes.find(console), std::string::npos) << console;
+    door.CallerTypes("q");
+    ASSERT_TRUE(door.CallerSees(" Quit, I've seen enough..."));
+    EXPECT_EQ(door.WaitForExit(), 0);
+    EXPECT_EQ(door.LogLines().at(2), "      Caller selected Quit");
+}
+
+TEST(StandardIo, TheBoardHangingUpEndsTheCallAtOnce) {
+    DoorProcess door;
+    WriteBoardDropFile(door);
+    door.StartOnStandardIo({"DAUBRITE.CFG"});
+    ASSERT_TRUE(door.CallerSees(kPromptEnd));
+    auto hungUp = std::chrono::steady_clock::now();
+    door.CallerHangsUp();
+    EXPECT_EQ(door.WaitForExit(5), 0);
+    EXPECT_LT(Seconds(hungUp), 1.0);
+    auto log = door.LogLines();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "      Caller Dropped Carrier!");
+    EXPECT_EQ(log.back(), "");
+}
+
+TEST(StandardIo, SigtermAndSighupEndTheCallLikeACarrierLoss) {
+    for (int signal : {SIGTERM, SIGHUP}) {
+        DoorProcess door;
+        WriteBoardDropFile(door);
+        door.StartOnStandardIo({"DAUBRITE.CFG"});
+        ASSERT_TRUE(door.CallerSees(kPromptEnd));
+        door.Signal(signal);
+        EXPECT_EQ(door.WaitForExit(5), 0) << signal;
+        auto log = door.LogLines();
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[log.size() - 2], "      Caller Dropped Carrier!") << signal;
+    }
+}
+
+TEST(StandardIo, SigtermWhileWaitingForTheLockEndsAtOnce) {
+    DoorProcess door;
+    WriteBoardDropFile(door);
+    door.WriteFile("WORKING.TMP", "WORKING\r\n");  // another node's lock: the post waits
+    door.StartOnStandardIo({"DAUBRITE.CFG"});
+    ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "a"));
+    ASSERT_TRUE(door.CallerAnswers("\x1b[1;37m  \x1b[0m", "\r"));  // a canned line: straight to the post
+    usleep(500000);
+    auto signalled = std::chrono::steady_clock::now();
+    door.Signal(SIGTERM);
+    EXPECT_EQ(door.WaitForExit(10), 0);
+    EXPECT_LT(Seconds(signalled), 1.0);
+    auto log = door.LogLines();
+    EXPECT_EQ(log[log.size() - 2], "      Caller Dropped Carrier!");
+    // Nothing was posted, and the other node's lock is still its own.
+    EXPECT_EQ(door.ReadFile("WORKING.TMP"), "WORKING\r\n");
+    EXPECT_EQ(door.ReadFile("DAUBRITE.DAT").find("JOHN SMITH"), std::string::npos);
+}
