@@ -9,7 +9,7 @@ command -v tmux >/dev/null && command -v python3 >/dev/null || {
   SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   $SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq tmux python3
 }
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAUBRITE_TESTS=OFF >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target daubrite
 mkdir -p demo
 for f in DAUBRITE.CFG NOBRAIN.DAT; do [ -e "demo/$f" ] || cp "examples/$f" "demo/$f"; done

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <csignal>
 #include <unistd.h>
 
@@ -92,4 +93,19 @@ TEST(StandardIo, SigtermWhileWaitingForTheLockEndsAtOnce) {
     // Nothing was posted, and the other node's lock is still its own.
     EXPECT_EQ(door.ReadFile("WORKING.TMP"), "WORKING\r\n");
     EXPECT_EQ(door.ReadFile("DAUBRITE.DAT").find("JOHN SMITH"), std::string::npos);
+}
+
+TEST(StandardIo, TheNodeWrapperMakesEveryCallRemote) {
+    DoorProcess door;
+    std::filesystem::create_directory(door.dir + "/node1");
+    door.WriteRemoteDropFile({{1, "COM0:"}});  // as some boards write it
+    std::filesystem::rename(door.dir + "/DOOR.SYS", door.dir + "/node1/DOOR.SYS");
+    door.WriteFile("NODE1.CFG", door.dir + "/node1\r\nTRUE\r\n10\r\nY\r\nY\r\n\r\n");
+    std::filesystem::copy_file(std::string(EXAMPLES_DIR) + "/run-daubrite.sh", door.dir + "/run-daubrite.sh");
+    door.RunInstead(door.dir + "/run-daubrite.sh");
+    door.StartOnStandardIo({"1"}, 5);  // the wrapper maps COM1 itself
+    ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "q")) << door.callerBytes;
+    EXPECT_EQ(door.WaitForExit(), 0);
+    EXPECT_EQ(door.ReadFile("node1/DOOR.SYS").substr(0, 7), "COM1:\r\n");
+    EXPECT_EQ(door.LogLines().at(2), "      Caller selected Quit");
 }

@@ -102,10 +102,12 @@ void DoorProcess::Start(const std::vector<std::string>& args, bool withConsole) 
         }
         setenv("TERM", "xterm", 1);
         for (const auto& [key, value] : env_) setenv(key.c_str(), value.c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>(DOOR_BINARY)};
+        std::string doorDir = fs::path(DOOR_BINARY).parent_path();
+        setenv("PATH", (doorDir + ":" + getenv("PATH")).c_str(), 1);
+        std::vector<char*> argv{const_cast<char*>(program_.c_str())};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(DOOR_BINARY, argv.data());
+        execv(program_.c_str(), argv.data());
         _exit(127);
     }
 }

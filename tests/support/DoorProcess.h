@@ -30,6 +30,9 @@ public:
     // door's standard input and output, and COMn mapped to "stdio".
     void StartOnStandardIo(const std::vector<std::string>& args, int port = 1);
     void Signal(int number);
+    // Runs this program in place of the door binary, with the door's
+    // directory on PATH.
+    void RunInstead(const std::string& program) { program_ = program; }
 
     // Waits for the text to come after what was seen last.
     bool CallerSees(const std::string& text, double seconds = 10);
@@ -57,6 +60,7 @@ private:
     std::size_t consoleSeen_ = 0;
 
     bool ownsDir_ = true;
+    std::string program_ = DOOR_BINARY;
     int callerFd_ = -1;
     int callerSlaveFd_ = -1;
     int consoleFd_ = -1;
