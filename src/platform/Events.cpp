@@ -29,8 +29,6 @@ void DisarmEvents() {
     keysTrapped = false;
 }
 
-bool SysopKeysTrapped() { return keysTrapped; }
-
 void RaiseCarrierLost() { carrierPending = true; }
 
 void RaiseSysopKey(int number) {

@@ -8,7 +8,6 @@ using EventHandler = void (*)();
 void ArmCarrierLoss(EventHandler handler);
 void ArmSysopKeys(EventHandler f1, EventHandler f2, EventHandler f3, EventHandler f4);
 void DisarmEvents();  // an ending is under way: nothing may interrupt it
-bool SysopKeysTrapped();
 
 void RaiseCarrierLost();
 void RaiseSysopKey(int number);  // 1 to 4

@@ -91,6 +91,12 @@ std::vector<std::string> SplitCrLf(const std::string& bytes) {
     return lines;
 }
 
+std::size_t CountOf(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
 std::vector<std::string> CallFixture::LogLines() const {
     return SplitCrLf(ReadFile("DAUBRITE.LOG"));
 }

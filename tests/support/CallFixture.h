@@ -46,4 +46,7 @@ private:
 
 std::vector<std::string> SplitCrLf(const std::string& bytes);
 
+// How often `what` stands in `text`.
+std::size_t CountOf(const std::string& text, const std::string& what);
+
 inline constexpr char kEsc[] = "\x1b";

@@ -16,13 +16,7 @@ protected:
         WriteRemoteDropFile();
         start = scripted.now + 1;  // the menu is up once RIP detection has waited its second
     }
-    std::size_t Count(const std::string& what) const {
-        std::size_t n = 0;
-        for (auto at = scripted.sent.find(what); at != std::string::npos;
-             at = scripted.sent.find(what, at + 1))
-            ++n;
-        return n;
-    }
+    std::size_t Count(const std::string& what) const { return CountOf(scripted.sent, what); }
     bool Sent(const std::string& what) const { return scripted.sent.find(what) != std::string::npos; }
     double start = 0;
 };

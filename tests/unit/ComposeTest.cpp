@@ -112,16 +112,8 @@ TEST_F(ComposeTest, OneEntryPerCall) {
     Compose({"\r", "a", "A"});
     auto log = CallRecord();
     EXPECT_EQ(std::count(log.begin(), log.end(), added), 1);
-    std::size_t prompts = 0;
-    for (auto at = scripted.sent.find(" Add Your Words"); at != std::string::npos;
-         at = scripted.sent.find(" Add Your Words", at + 1))
-        ++prompts;
-    EXPECT_EQ(prompts, 1u);
-    std::size_t answers = 0;
-    for (auto at = scripted.sent.find(" Gimme' Some Spray Paint!"); at != std::string::npos;
-         at = scripted.sent.find(" Gimme' Some Spray Paint!", at + 1))
-        ++answers;
-    EXPECT_EQ(answers, 3u);
+    EXPECT_EQ(CountOf(scripted.sent, " Add Your Words"), 1u);
+    EXPECT_EQ(CountOf(scripted.sent, " Gimme' Some Spray Paint!"), 3u);
 }
 
 TEST_F(ComposeTest, CannedLinesComeUpFairlyWithTheFirstTwiceAsOften) {

@@ -82,9 +82,7 @@ TEST_F(LineEditorTest, WarnsWithTheTextSoFarThenTimesOut) {
                           "    You have one minute to type something or you'll be returned to the BBS!\r\n" +
                           E("[0m") + E("[1;37m") + EntryFrameLine() + "\r\n" + E("[0m") + E("[1;37m") +
                           "  " + E("[0m") + E("[1;37m") + "hello" + E("[0m");
-    auto at = scripted.sent.find(warning);
-    ASSERT_NE(at, std::string::npos);
-    EXPECT_EQ(scripted.sent.find(warning, at + 1), std::string::npos);  // once
+    EXPECT_EQ(CountOf(scripted.sent, warning), 1u);
     EXPECT_DOUBLE_EQ(scripted.now, start + 5 + 181);
     EXPECT_TRUE(ScreenShows(" Caller Inactivity Timeout!"));
 }
@@ -93,11 +91,7 @@ TEST_F(LineEditorTest, TheCallersTypingDoesNotRearmTheWarning) {
     scripted.CallerSends(start + 121.5, "a");  // after the warning
     EXPECT_THROW(ReadLine(), CallEnded);
     EXPECT_DOUBLE_EQ(scripted.now, start + 121 + 181);  // whole seconds
-    std::size_t warnings = 0;
-    for (auto at = scripted.sent.find("You have one minute"); at != std::string::npos;
-         at = scripted.sent.find("You have one minute", at + 1))
-        ++warnings;
-    EXPECT_EQ(warnings, 1u);
+    EXPECT_EQ(CountOf(scripted.sent, "You have one minute"), 1u);
 }
 
 TEST_F(LineEditorTest, RipCallersTypeInWhiteOnRed) {
