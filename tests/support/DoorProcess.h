@@ -30,6 +30,10 @@ public:
     // door's standard input and output, and COMn mapped to "stdio".
     void StartOnStandardIo(const std::vector<std::string>& args, int port = 1);
     void Signal(int number);
+    // Sets an environment variable for the door.
+    void SetEnv(const std::string& key, const std::string& value) { env_.emplace_back(key, value); }
+    // The caller's line as the door left it.
+    int CallerLine() const { return callerSlaveFd_; }
     // Runs this program in place of the door binary, with the door's
     // directory on PATH.
     void RunInstead(const std::string& program) { program_ = program; }

@@ -1,0 +1,68 @@
+// A serial line with modem lines: carrier detect and DTR, with the lines
+// given to the caller's pseudo-terminal by a preloaded shim.
+#include "support/DoorProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <termios.h>
+
+namespace {
+
+const std::string kPromptEnd = "\x1b[1;35m>uit? \x1b[0m";
+
+struct ModemDoor {
+    DoorProcess door;
+    std::string carrier = door.dir + "/carrier.state";
+    std::string lines = door.dir + "/lines.log";
+
+    // `hangUpOnClose`: the board has set the line to drop DTR on its close.
+    explicit ModemDoor(bool withConsole = false, bool hangUpOnClose = false) {
+        door.WriteRemoteDropFile();
+        door.WriteFile("carrier.state", "1");
+        door.ConnectCaller(2);
+        if (hangUpOnClose) {
+            termios line{};
+            tcgetattr(door.CallerLine(), &line);
+            line.c_cflag |= HUPCL;
+            tcsetattr(door.CallerLine(), TCSANOW, &line);
+        }
+        door.SetEnv("LD_PRELOAD", MODEM_SHIM);
+        door.SetEnv("MODEM_SHIM_CARRIER", carrier);
+        door.SetEnv("MODEM_SHIM_LOG", lines);
+        door.Start({"DAUBRITE.CFG"}, withConsole);
+    }
+};
+
+}  // namespace
+
+TEST(ModemLines, DroppingCarrierDetectEndsTheCall) {
+    ModemDoor modem;
+    ASSERT_TRUE(modem.door.CallerSees(kPromptEnd));
+    auto dropped = std::chrono::steady_clock::now();
+    modem.door.WriteFile("carrier.state", "0");
+    EXPECT_EQ(modem.door.WaitForExit(5), 0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - dropped).count(), 1.5);
+    auto log = modem.door.LogLines();
+    EXPECT_EQ(log[log.size() - 2], "      Caller Dropped Carrier!");
+}
+
+TEST(ModemLines, QuitLeavesDtrUpAndTheLineOpenForTheBoard) {
+    ModemDoor modem(false, true);
+    ASSERT_TRUE(modem.door.CallerAnswers(kPromptEnd, "q"));
+    EXPECT_EQ(modem.door.WaitForExit(), 0);
+    EXPECT_EQ(modem.door.ReadFile("lines.log"), "raise DTR RTS\n");
+    termios after{};
+    tcgetattr(modem.door.CallerLine(), &after);
+    EXPECT_EQ(after.c_cflag & HUPCL, 0u);  // closing does not hang up
+}
+
+TEST(ModemLines, TheSysopsHangupDropsDtr) {
+    ModemDoor modem(true);
+    DoorProcess& door = modem.door;
+    ASSERT_TRUE(door.CallerSees(kPromptEnd));
+    ASSERT_TRUE(door.ConsoleSees("Caller: JOHN SMITH"));
+    door.ConsoleTypes("\x1bOR");  // F3
+    EXPECT_EQ(door.WaitForExit(), 0);
+    EXPECT_EQ(door.ReadFile("lines.log"), "raise DTR RTS\ndrop DTR\n");
+}
