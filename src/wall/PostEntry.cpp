@@ -23,13 +23,12 @@ void TakeLock(LockFile& lock) {
     if (lock.Present()) Local().PrintLine("Files Locked... Waiting for access...");
     for (;;) {
         ino_t holder = 0;
-        for (int checks = 0; checks < kLockChecks; ++checks) {
+        for (int checks = 0; checks < kLockChecks;) {
             if (lock.TryCreate(kLockContent)) return;
             // A lock that changed hands is no left-over: its count starts again.
-            if (ino_t present = lock.Present(); present != holder) {
-                holder = present;
-                checks = 0;
-            }
+            ino_t present = lock.Present();
+            checks = present == holder ? checks + 1 : 0;
+            holder = present;
             // Nothing is held yet: a hang-up or a sysop key may end the call here.
             TakeEvents();
             platform.waiter->Pause(kCheckPause);
