@@ -25,8 +25,7 @@ constexpr int kNodes = 16;
 constexpr int kPostsEach = 25;
 
 struct NodeResult {
-    double longest = 0;
-    double total = 0;
+    double took[kPostsEach] = {};  // each post, its wait for the lock included
     int lost = 0;
 };
 
@@ -43,8 +42,7 @@ NodeResult RunNode(int node) {
         auto start = std::chrono::steady_clock::now();
         PostEntry();
         double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        result.longest = std::max(result.longest, took);
-        result.total += took;
+        result.took[i] = took;
         // Nine more posts must land before this entry may leave the wall.
         auto wall = ReadAllLines(WallFileName, 24);
         if (std::find(wall.begin(), wall.end(), " " + call.entryText) == wall.end()) ++result.lost;
@@ -74,28 +72,32 @@ int main() {
         close(fds[1]);
         pipes.push_back(fds[0]);
     }
-    NodeResult all;
+    std::vector<double> took;
+    int lost = 0;
     for (int fd : pipes) {
         NodeResult r;
         if (read(fd, &r, sizeof r) == sizeof r) {
-            all.longest = std::max(all.longest, r.longest);
-            all.total += r.total;
-            all.lost += r.lost;
+            took.insert(took.end(), std::begin(r.took), std::end(r.took));
+            lost += r.lost;
         }
         close(fd);
     }
+    std::sort(took.begin(), took.end());
     while (wait(nullptr) > 0) {
     }
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     int posts = kNodes * kPostsEach;
-    double mean = all.total / posts;
+    // Posts go one at a time, so each takes the lock for about this long.
+    double turn = elapsed / posts;
     auto wall = ReadAllLines(WallFileName, 100);
     bool lockLeft = std::filesystem::exists(LockFileName);
     std::printf("%d nodes, %d posts: %.0f posts per second\n", kNodes, posts, posts / elapsed);
-    std::printf("longest post %.1f ms; %d posts queued ahead take about %.1f ms "
+    std::printf("post with its wait for the lock: median %.1f ms, 99th percentile %.1f ms, "
+                "longest %.1f ms; the %d posts that can be queued ahead take about %.1f ms "
                 "(target: the longest no longer)\n",
-                all.longest * 1000, kNodes - 1, (kNodes - 1) * mean * 1000);
-    std::printf("entries lost: %d (target 0); wall lines: %zu; lock left: %s\n", all.lost,
+                took[took.size() / 2] * 1000, took[took.size() * 99 / 100] * 1000,
+                took.back() * 1000, kNodes - 1, (kNodes - 1) * turn * 1000);
+    std::printf("entries lost: %d (target 0); wall lines: %zu; lock left: %s\n", lost,
                 wall.size(), lockLeft ? "yes" : "no");
     std::filesystem::current_path("/");
     std::filesystem::remove_all(dir);

@@ -70,3 +70,15 @@ LockFile::~LockFile() {
     unlink(path_.c_str());
     close(fd_);
 }
+
+DirectoryTurn::DirectoryTurn() {
+    fd_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+}
+
+DirectoryTurn::~DirectoryTurn() {
+    if (fd_ >= 0) close(fd_);
+}

@@ -32,3 +32,19 @@ private:
     std::string path_;  // where the held file is
     int fd_ = -1;
 };
+
+// A turn at a directory: the processes that ask wait in a queue, in about the
+// order they came, until the one before them is done. The directory stays
+// where files in it come and go, so every process queues at the same place.
+// A signal while waiting gives up the turn; the lock file still keeps the
+// processes apart.
+class DirectoryTurn {
+public:
+    DirectoryTurn();
+    ~DirectoryTurn();
+    DirectoryTurn(const DirectoryTurn&) = delete;
+    DirectoryTurn& operator=(const DirectoryTurn&) = delete;
+
+private:
+    int fd_ = -1;
+};

@@ -45,6 +45,9 @@ std::vector<std::string> CurrentWall(std::size_t limit) {
 
 void PostEntry() {
     Local().SetForeground(15);
+    // Posters of this door take turns first, so that they get the lock in
+    // the order they came rather than by the luck of their checks.
+    DirectoryTurn turn;
     LockFile lock(LockFileName);
     TakeLock(lock);
     // No event is taken while the lock is held, and a failure lets it go.
