@@ -103,6 +103,5 @@ int RunCall(const std::string& commandText) {
         }
     } catch (const CallEnded&) {
     }
-    CloseAllFiles();
     return 0;
 }
