@@ -1,7 +1,6 @@
 // Posts from 16 nodes at once against one wall and prints the posts per
-// second, the longest post (its wait for the lock included) against the
-// time the posts queued ahead of it take, and the entries lost.
-// Run: build/wall_bench
+// second, how long a post waits against the posts queued ahead of it, and
+// the entries lost. Run: build/wall_bench
 #include "call/CallState.h"
 #include "platform/DosFiles.h"
 #include "platform/Platform.h"
@@ -12,8 +11,8 @@
 #include "wall/WallStore.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,10 +23,20 @@ namespace {
 constexpr int kNodes = 16;
 constexpr int kPostsEach = 25;
 
+struct Post {
+    double start = 0, end = 0;  // seconds of the steady clock, the same for every node
+};
+
 struct NodeResult {
-    double took[kPostsEach] = {};  // each post, its wait for the lock included
+    Post posts[kPostsEach];
     int lost = 0;
 };
+
+double Steady() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
 
 NodeResult RunNode(int node) {
     SystemClock clock;
@@ -39,10 +48,9 @@ NodeResult RunNode(int node) {
     NodeResult result;
     for (int i = 0; i < kPostsEach; ++i) {
         call.entryText = "node " + std::to_string(node) + " post " + std::to_string(i);
-        auto start = std::chrono::steady_clock::now();
+        result.posts[i].start = Steady();
         PostEntry();
-        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        result.took[i] = took;
+        result.posts[i].end = Steady();
         // Nine more posts must land before this entry may leave the wall.
         auto wall = ReadAllLines(WallFileName, 24);
         if (std::find(wall.begin(), wall.end(), " " + call.entryText) == wall.end()) ++result.lost;
@@ -59,7 +67,7 @@ int main() {
     WriteLines(WallFileName, std::vector<std::string>(20, ""));
 
     std::vector<int> pipes;
-    auto start = std::chrono::steady_clock::now();
+    double start = Steady();
     for (int n = 0; n < kNodes; ++n) {
         int fds[2];
         if (pipe(fds) != 0) return 1;
@@ -72,33 +80,43 @@ int main() {
         close(fds[1]);
         pipes.push_back(fds[0]);
     }
-    std::vector<double> took;
+    std::vector<NodeResult> nodes(kNodes);
     int lost = 0;
-    for (int fd : pipes) {
-        NodeResult r;
-        if (read(fd, &r, sizeof r) == sizeof r) {
-            took.insert(took.end(), std::begin(r.took), std::end(r.took));
-            lost += r.lost;
-        }
-        close(fd);
+    for (int n = 0; n < kNodes; ++n) {
+        if (read(pipes[n], &nodes[n], sizeof nodes[n]) == sizeof nodes[n]) lost += nodes[n].lost;
+        close(pipes[n]);
     }
-    std::sort(took.begin(), took.end());
     while (wait(nullptr) > 0) {
     }
-    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double elapsed = Steady() - start;
+
+    // While a post waits in a first-come queue, every other node can finish
+    // at most one post of its own (its next one queues behind): a node that
+    // finishes two went ahead of a post that came before it.
+    double longest = 0;
+    int mostAheadFromOneNode = 0, mostAhead = 0;
+    for (int n = 0; n < kNodes; ++n)
+        for (const Post& p : nodes[n].posts) {
+            longest = std::max(longest, p.end - p.start);
+            int ahead = 0;
+            for (int m = 0; m < kNodes; ++m) {
+                if (m == n) continue;
+                int fromNode = 0;
+                for (const Post& q : nodes[m].posts) fromNode += q.end > p.start && q.end < p.end;
+                ahead += fromNode;
+                mostAheadFromOneNode = std::max(mostAheadFromOneNode, fromNode);
+            }
+            mostAhead = std::max(mostAhead, ahead);
+        }
     int posts = kNodes * kPostsEach;
-    // Posts go one at a time, so each takes the lock for about this long.
-    double turn = elapsed / posts;
     auto wall = ReadAllLines(WallFileName, 100);
-    bool lockLeft = std::filesystem::exists(LockFileName);
     std::printf("%d nodes, %d posts: %.0f posts per second\n", kNodes, posts, posts / elapsed);
-    std::printf("post with its wait for the lock: median %.1f ms, 99th percentile %.1f ms, "
-                "longest %.1f ms; the %d posts that can be queued ahead take about %.1f ms "
-                "(target: the longest no longer)\n",
-                took[took.size() / 2] * 1000, took[took.size() * 99 / 100] * 1000,
-                took.back() * 1000, kNodes - 1, (kNodes - 1) * turn * 1000);
-    std::printf("entries lost: %d (target 0); wall lines: %zu; lock left: %s\n", lost,
-                wall.size(), lockLeft ? "yes" : "no");
+    std::printf("longest post, its wait for the lock included: %.1f ms; most posts finished while "
+                "one waited: %d (queued ahead: at most %d), most of them from one node: %d "
+                "(first come, first served: 1)\n",
+                longest * 1000, mostAhead, kNodes - 1, mostAheadFromOneNode);
+    std::printf("entries lost: %d (target 0); wall lines: %zu; lock left: %s\n", lost, wall.size(),
+                std::filesystem::exists(LockFileName) ? "yes" : "no");
     std::filesystem::current_path("/");
     std::filesystem::remove_all(dir);
     return 0;
