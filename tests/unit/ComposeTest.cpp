@@ -168,3 +168,14 @@ TEST_F(ComposeTest, ShortCannedLinesEndTheCall) {
     Run();
     EXPECT_EQ(LogLines()[1], " Input past end of file.");
 }
+
+TEST_F(ComposeTest, ASysopKeyDuringTheLockWaitEndsTheCallAndLeavesTheLockAlone) {
+    WriteFile("WORKING.TMP", "WORKING\r\n");  // another node's
+    scripted.SysopPresses(start + 3, 3);
+    Compose({"\r"});
+    EXPECT_LT(scripted.now - start, 3.1);
+    EXPECT_EQ(ReadFile("WORKING.TMP"), "WORKING\r\n");
+    EXPECT_EQ(Wall(), std::vector<std::string>(20, ""));
+    auto log = LogLines();
+    EXPECT_EQ(log[log.size() - 2], "      Sysop Disconnected Caller.");
+}
