@@ -27,12 +27,17 @@ double ProcessorSeconds(int pid) {
     return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// A remote ANSI call on COM2, waiting at the menu.
+bool StartAtTheMenu(DoorProcess& door) {
+    door.StartRemoteCall();
+    if (door.CallerSees(kPromptEnd)) return true;
+    std::puts("the door did not start");
+    return false;
+}
+
 void IdleProcessorShare() {
     DoorProcess door;
-    door.WriteRemoteDropFile();
-    door.ConnectCaller(2);
-    door.Start({"DAUBRITE.CFG"}, false);
-    if (!door.CallerSees(kPromptEnd)) return void(std::puts("idle: the door did not start"));
+    if (!StartAtTheMenu(door)) return;
     double before = ProcessorSeconds(door.Pid());
     std::this_thread::sleep_for(std::chrono::seconds(10));
     double used = ProcessorSeconds(door.Pid()) - before;
@@ -42,10 +47,7 @@ void IdleProcessorShare() {
 
 void KeyAnswerTimes() {
     DoorProcess door;
-    door.WriteRemoteDropFile();
-    door.ConnectCaller(2);
-    door.Start({"DAUBRITE.CFG"}, false);
-    if (!door.CallerSees(kPromptEnd)) return void(std::puts("keys: the door did not start"));
+    if (!StartAtTheMenu(door)) return;
     std::vector<double> times;
     for (int i = 0; i < 200; ++i) {
         usleep(20000);  // the door empties its input right after the prompt

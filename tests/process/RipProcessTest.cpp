@@ -11,9 +11,7 @@ const std::string kTitleEnd = "<>Quit To The BBS<>Q|#|#|#\r\n\r\n";
 
 TEST(RipProcess, ARipCallerUsesTheButtons) {
     DoorProcess door;
-    door.WriteRemoteDropFile();
-    door.ConnectCaller(2);
-    door.Start({"DAUBRITE.CFG"}, false);
+    door.StartRemoteCall();
 
     ASSERT_TRUE(door.CallerSees("\x1b[!\r\n"));
     door.CallerTypes("RIPSCRIP015400");
@@ -38,9 +36,7 @@ TEST(RipProcess, ARipCallerUsesTheButtons) {
 
 TEST(RipProcess, ATerminalThatDoesNotAnswerGetsTextAfterASecond) {
     DoorProcess door;
-    door.WriteRemoteDropFile();
-    door.ConnectCaller(2);
-    door.Start({"DAUBRITE.CFG"}, false);
+    door.StartRemoteCall();
     ASSERT_TRUE(door.CallerSees("\x1b[!\r\n"));
     ASSERT_TRUE(door.CallerAnswers("\x1b[1;35m>uit? \x1b[0m", "q"));
     EXPECT_EQ(door.WaitForExit(), 0);

@@ -35,9 +35,7 @@ bool AddLine(DoorProcess& door, const std::string& line, const std::string& answ
 
 TEST(WallProcess, ACallerReadsAddsAnonymouslyAndQuits) {
     DoorProcess door;
-    door.WriteRemoteDropFile();
-    door.ConnectCaller(2);
-    door.Start({"DAUBRITE.CFG"}, false);
+    door.StartRemoteCall();
     ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "r"));
     ASSERT_TRUE(door.CallerAnswers("  < ENTER >", "\r"));
     ASSERT_TRUE(AddLine(door, "Hello wall", "y"));

@@ -13,9 +13,7 @@ const std::string kSeparator(75, '-');
 
 TEST(WholeCall, ARemoteCallerReadsAndQuits) {
     DoorProcess door;
-    door.WriteRemoteDropFile();
-    door.ConnectCaller(2);
-    door.Start({"DAUBRITE.CFG"}, false);
+    door.StartRemoteCall();
 
     ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "r")) << door.callerBytes;
     EXPECT_NE(door.callerBytes.find("\x1b[1;37;45m      'The Daubrite Wall'       \x1b[0m"),
@@ -38,9 +36,7 @@ TEST(WholeCall, ARemoteCallerReadsAndQuits) {
 
 TEST(WholeCall, TheCallerHangingUpAtTheMenuEndsTheCall) {
     DoorProcess door;
-    door.WriteRemoteDropFile();
-    door.ConnectCaller(2);
-    door.Start({"DAUBRITE.CFG"}, false);
+    door.StartRemoteCall();
     ASSERT_TRUE(door.CallerSees(kPromptEnd));
     door.CallerHangsUp();
     EXPECT_EQ(door.WaitForExit(3), 0);
@@ -61,9 +57,7 @@ TEST(WholeCall, SysopKeysOnTheConsoleEndTheCall) {
     };
     for (const auto& c : cases) {
         DoorProcess door;
-        door.WriteRemoteDropFile();
-        door.ConnectCaller(2);
-        door.Start({"DAUBRITE.CFG"}, true);
+        door.StartRemoteCall(true);
         ASSERT_TRUE(door.CallerSees(kPromptEnd));
         ASSERT_TRUE(door.ConsoleSees("Caller: JOHN SMITH"));
         door.ConsoleTypes(c.key);

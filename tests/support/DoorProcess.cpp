@@ -112,6 +112,12 @@ void DoorProcess::Start(const std::vector<std::string>& args, bool withConsole) 
     }
 }
 
+void DoorProcess::StartRemoteCall(bool withConsole) {
+    WriteRemoteDropFile();
+    ConnectCaller(2);
+    Start({"DAUBRITE.CFG"}, withConsole);
+}
+
 void DoorProcess::StartOnStandardIo(const std::vector<std::string>& args, int port) {
     env_.emplace_back("DAUBRITE_COM" + std::to_string(port), "stdio");
     Start(args, true);

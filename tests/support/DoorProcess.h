@@ -26,6 +26,8 @@ public:
     // A pseudo-terminal for COMn; the door finds it through DAUBRITE_COMn.
     void ConnectCaller(int port = 2);
     void Start(const std::vector<std::string>& args, bool withConsole);
+    // The sample remote drop file, the caller on COM2, the door started.
+    void StartRemoteCall(bool withConsole = false);
     // As a board on Linux starts it: the caller's pseudo-terminal as the
     // door's standard input and output, and COMn mapped to "stdio".
     void StartOnStandardIo(const std::vector<std::string>& args, int port = 1);
