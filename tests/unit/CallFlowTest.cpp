@@ -247,3 +247,19 @@ TEST_F(CallFlowTest, ACallerNameWithControlBytesStaysOnItsRow) {
     Run();
     EXPECT_EQ(scripted.screen.RowText(25).substr(0, 25), std::string(" Caller: EVIL\x1b[2J\x07\rNAME") + "  ");
 }
+
+TEST_F(CallFlowTest, TheCallersKeyWinsOverALocalKeyOfTheSameMoment) {
+    scripted.SysopTypes(start + 1, "a");
+    scripted.CallerSends(start + 1, "q");
+    Run();
+    EXPECT_FALSE(Sent("Gimme' Some Spray Paint!"));
+    EXPECT_EQ(LogLines()[2], "      Caller selected Quit");
+}
+
+TEST_F(CallFlowTest, ALocalExtendedKeyIsNoChoice) {
+    scripted.SysopTypes(start + 1, std::string("\0H", 2));  // up arrow
+    scripted.SysopTypes(start + 2, "q");
+    Run();
+    EXPECT_EQ(Count(kPrompt), 1u);
+    EXPECT_EQ(LogLines()[2], "      Caller selected Quit");
+}
