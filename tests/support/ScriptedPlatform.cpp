@@ -15,7 +15,8 @@ ScriptedPlatform::~ScriptedPlatform() { platform = {}; }
 
 namespace {
 
-void InsertByTime(std::deque<auto>& queue, auto item) {
+template <typename Item>
+void InsertByTime(std::deque<Item>& queue, const Item& item) {
     auto at = std::upper_bound(queue.begin(), queue.end(), item.at,
                                [](double t, const auto& e) { return t < e.at; });
     queue.insert(at, item);
