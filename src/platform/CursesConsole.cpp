@@ -105,7 +105,8 @@ std::string CursesConsole::ReadKey() {
 }
 
 void CursesConsole::Show(const TextScreen& screen) {
-    if (!live_) return;
+    if (!live_ || screen.Changes() == changesShown_) return;
+    changesShown_ = screen.Changes();
     int rows = std::min(LINES, TextScreen::kRows);
     int cols = std::min(COLS, TextScreen::kColumns);
     for (int r = 1; r <= rows; ++r) {

@@ -25,6 +25,7 @@ private:
 
     bool live_ = false;
     int bellsRung_ = 0;
+    unsigned long changesShown_ = ~0UL;
     struct screen* term_ = nullptr;
     std::deque<std::string> keys_;
 };

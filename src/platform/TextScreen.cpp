@@ -8,6 +8,7 @@ void TextScreen::SetColour(int fg, int bg) {
 void TextScreen::SetForeground(int fg) { fg_ = fg & 31; }
 
 void TextScreen::SetWindow(int top, int bottom) {
+    ++changes_;
     top_ = top;
     bottom_ = bottom;
     row_ = top;
@@ -15,6 +16,7 @@ void TextScreen::SetWindow(int top, int bottom) {
 }
 
 void TextScreen::ClearWindow() {
+    ++changes_;
     Cell blank{' ', static_cast<unsigned char>(fg_), static_cast<unsigned char>(bg_)};
     for (int r = top_; r <= bottom_; ++r) cells_[r - 1].fill(blank);
     row_ = top_;
@@ -22,6 +24,7 @@ void TextScreen::ClearWindow() {
 }
 
 void TextScreen::Print(const std::string& text) {
+    ++changes_;
     for (unsigned char ch : text) {
         if (ch == static_cast<unsigned char>(kCursorLeft)) {
             if (column_ > 1) --column_;
@@ -37,16 +40,19 @@ void TextScreen::PrintLine(const std::string& text) {
 }
 
 void TextScreen::NewLine() {
+    ++changes_;
     column_ = 1;
     LineFeed();
 }
 
 void TextScreen::MoveToColumn(int column) {
+    ++changes_;
     if (column < column_) NewLine();
     column_ = column;
 }
 
 void TextScreen::Locate(int row, int column) {
+    ++changes_;
     row_ = row < top_ ? top_ : row > bottom_ ? bottom_ : row;
     column_ = column;
 }

@@ -33,11 +33,17 @@ public:
     void NewLine();
     void MoveToColumn(int column);  // a column already passed starts a fresh row
     void Locate(int row, int column);  // the row is kept inside the window
-    void Bell() { ++bells_; }
+    void Bell() {
+        ++bells_;
+        ++changes_;
+    }
 
     int Row() const { return row_; }
     int Column() const { return column_; }
     int Bells() const { return bells_; }
+    // Grows with every change of a cell, the cursor or the bell, so that a
+    // display can tell whether there is anything new to show.
+    unsigned long Changes() const { return changes_; }
     const Cell& At(int row, int column) const { return cells_[row - 1][column - 1]; }
     std::string RowText(int row) const;  // the characters of a row, blanks kept
 
@@ -50,4 +56,5 @@ private:
     int top_ = 1, bottom_ = kRows;
     int row_ = 1, column_ = 1;
     int bells_ = 0;
+    unsigned long changes_ = 0;
 };
