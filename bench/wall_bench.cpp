@@ -1,7 +1,7 @@
 // Posts from 16 nodes at once against one wall and prints the posts per
 // second, how long a post waits against the posts queued ahead of it, and
 // the entries lost. Run: build/wall_bench
-#include "call/CallState.h"
+#include "state/CallState.h"
 #include "platform/DosFiles.h"
 #include "platform/Platform.h"
 #include "platform/PollWaiter.h"

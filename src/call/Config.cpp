@@ -1,8 +1,8 @@
 #include "call/Config.h"
 
-#include "call/CallState.h"
-#include "call/NumberReader.h"
-#include "call/Text.h"
+#include "state/CallState.h"
+#include "state/NumberReader.h"
+#include "state/Text.h"
 #include "platform/DosFiles.h"
 
 void ReadConfig(const std::string& path) {

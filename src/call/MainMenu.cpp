@@ -1,6 +1,6 @@
 #include "call/MainMenu.h"
 
-#include "call/CallState.h"
+#include "state/CallState.h"
 #include "call/TitleScreen.h"
 #include "io/Endings.h"
 #include "io/KeyInput.h"

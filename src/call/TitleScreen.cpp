@@ -1,6 +1,6 @@
 #include "call/TitleScreen.h"
 
-#include "call/CallState.h"
+#include "state/CallState.h"
 #include "io/Output.h"
 #include "platform/Cp437.h"
 #include "screens/RipScenes.h"

@@ -1,6 +1,6 @@
 #include "io/Endings.h"
 
-#include "call/CallState.h"
+#include "state/CallState.h"
 #include "io/Output.h"
 #include "log/ActivityLog.h"
 #include "platform/Events.h"

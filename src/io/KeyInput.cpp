@@ -1,7 +1,7 @@
 #include "io/KeyInput.h"
 
-#include "call/CallState.h"
-#include "call/Text.h"
+#include "state/CallState.h"
+#include "state/Text.h"
 #include "io/Endings.h"
 #include "io/Output.h"
 #include "io/StatusRows.h"

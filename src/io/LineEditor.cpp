@@ -1,6 +1,6 @@
 #include "io/LineEditor.h"
 
-#include "call/CallState.h"
+#include "state/CallState.h"
 #include "io/KeyInput.h"
 #include "io/Output.h"
 #include "platform/Platform.h"

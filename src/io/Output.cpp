@@ -1,6 +1,6 @@
 #include "io/Output.h"
 
-#include "call/CallState.h"
+#include "state/CallState.h"
 #include "platform/Events.h"
 #include "platform/Platform.h"
 

@@ -1,7 +1,7 @@
 #include "io/StatusRows.h"
 
-#include "call/CallState.h"
-#include "call/NumberReader.h"
+#include "state/CallState.h"
+#include "state/NumberReader.h"
 #include "io/Output.h"
 
 std::string ClockTextOf(const std::string& timeText) {

@@ -1,7 +1,7 @@
 #include "log/FailureHandler.h"
 
-#include "call/CallState.h"
-#include "call/NumberReader.h"
+#include "state/CallState.h"
+#include "state/NumberReader.h"
 #include "io/Endings.h"
 #include "io/Output.h"
 #include "log/ActivityLog.h"

@@ -1,6 +1,6 @@
 #include "wall/ComposeEntry.h"
 
-#include "call/CallState.h"
+#include "state/CallState.h"
 #include "io/KeyInput.h"
 #include "io/LineEditor.h"
 #include "io/Output.h"

@@ -1,6 +1,6 @@
 #include "wall/PostEntry.h"
 
-#include "call/CallState.h"
+#include "state/CallState.h"
 #include "io/Output.h"
 #include "platform/DosFiles.h"
 #include "platform/Events.h"

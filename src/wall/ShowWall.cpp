@@ -1,6 +1,6 @@
 #include "wall/ShowWall.h"
 
-#include "call/CallState.h"
+#include "state/CallState.h"
 #include "io/KeyInput.h"
 #include "io/Output.h"
 #include "platform/DosFiles.h"

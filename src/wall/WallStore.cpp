@@ -1,6 +1,6 @@
 #include "wall/WallStore.h"
 
-#include "call/CallState.h"
+#include "state/CallState.h"
 #include "io/Output.h"
 #include "platform/DosFiles.h"
 

@@ -1,6 +1,6 @@
 #include "support/CallFixture.h"
 
-#include "call/CallState.h"
+#include "state/CallState.h"
 #include "call/RunCall.h"
 
 #include <cstdlib>

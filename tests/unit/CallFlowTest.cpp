@@ -1,5 +1,5 @@
 // A whole call in process: the menu, the watches and every ending.
-#include "call/CallState.h"
+#include "state/CallState.h"
 #include "call/TitleScreen.h"
 #include "io/Endings.h"
 #include "support/CallFixture.h"

@@ -1,6 +1,6 @@
 // Composing an entry: the canned and typed paths, the anonymous question,
 // the log lines and the post under the lock.
-#include "call/CallState.h"
+#include "state/CallState.h"
 #include "support/CallFixture.h"
 #include "wall/ComposeEntry.h"
 

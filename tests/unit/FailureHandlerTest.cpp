@@ -1,5 +1,5 @@
 // The failure handler's report on the screen, in the log and to the caller.
-#include "call/CallState.h"
+#include "state/CallState.h"
 #include "io/Endings.h"
 #include "log/FailureHandler.h"
 #include "support/CallFixture.h"

@@ -1,5 +1,5 @@
 // The line editor: what it keeps, echoes and ignores, and its own timeout.
-#include "call/CallState.h"
+#include "state/CallState.h"
 #include "io/Endings.h"
 #include "io/LineEditor.h"
 #include "support/CallFixture.h"

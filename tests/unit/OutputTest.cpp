@@ -1,5 +1,5 @@
 // SendText: what the caller receives and what the sysop's screen shows.
-#include "call/CallState.h"
+#include "state/CallState.h"
 #include "io/Output.h"
 #include "support/CallFixture.h"
 #include "support/ScriptedPlatform.h"

@@ -1,5 +1,5 @@
 // RIP detection and what a RIP caller gets in place of the text screens.
-#include "call/CallState.h"
+#include "state/CallState.h"
 #include "io/RipDetect.h"
 #include "screens/RipScenes.h"
 #include "support/CallFixture.h"

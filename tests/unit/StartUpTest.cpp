@@ -1,5 +1,5 @@
 // Start-up of a call: configuration, drop file, refusals and failures.
-#include "call/CallState.h"
+#include "state/CallState.h"
 #include "log/FailureHandler.h"
 #include "support/CallFixture.h"
 

@@ -1,5 +1,5 @@
 // The wall file, its entries and the trim rule; reading the wall.
-#include "call/CallState.h"
+#include "state/CallState.h"
 #include "support/CallFixture.h"
 #include "wall/ShowWall.h"
 #include "wall/WallEntry.h"

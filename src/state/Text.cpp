@@ -1,4 +1,4 @@
-#include "call/Text.h"
+#include "state/Text.h"
 
 std::string Trim(const std::string& text) {
     auto first = text.find_first_not_of(' ');

@@ -1,4 +1,4 @@
-#include "call/NumberReader.h"
+#include "state/NumberReader.h"
 
 #include "platform/Failure.h"
 

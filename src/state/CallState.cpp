@@ -1,0 +1,3 @@
+#include "state/CallState.h"
+
+CallState call;
