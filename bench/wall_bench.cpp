@@ -8,6 +8,7 @@
 #include "platform/SystemClock.h"
 #include "platform/TextScreen.h"
 #include "wall/PostEntry.h"
+#include "wall/ChangeWall.h"
 #include "wall/WallStore.h"
 
 #include <algorithm>

@@ -1,6 +1,4 @@
 #pragma once
 
-inline constexpr char LockFileName[] = "WORKING.TMP";
-
 // Puts the composed entry on the wall under the node lock.
 void PostEntry();

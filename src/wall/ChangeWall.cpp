@@ -1,0 +1,50 @@
+#include "wall/ChangeWall.h"
+
+#include "io/Output.h"
+#include "platform/DosFiles.h"
+#include "platform/LockFile.h"
+#include "platform/Platform.h"
+#include "wall/WallStore.h"
+
+namespace {
+
+constexpr char kLockContent[] = "WORKING\r\n";
+constexpr int kLockChecks = 1000;
+// The checks are spread over about five seconds, so that a node holding the
+// lock has finished long before a waiting one takes a left-over lock over.
+constexpr double kCheckPause = 0.005;
+
+// Waits for the lock and takes it. A lock file whose holder has ended is
+// taken over after the checks; one whose holder is alive never is.
+void TakeLock(LockFile& lock, void (*eachPass)()) {
+    if (lock.Present()) Local().PrintLine("Files Locked... Waiting for access...");
+    for (;;) {
+        ino_t holder = 0;
+        for (int checks = 0; checks < kLockChecks;) {
+            if (lock.TryCreate(kLockContent)) return;
+            // A lock that changed hands is no left-over: its count starts again.
+            ino_t present = lock.Present();
+            checks = present == holder ? checks + 1 : 0;
+            holder = present;
+            // Nothing is held yet: the writer may give up here.
+            eachPass();
+            platform.waiter->Pause(kCheckPause);
+        }
+        if (lock.TryTakeOver(holder, kLockContent)) return;
+    }
+}
+
+}  // namespace
+
+void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass)()) {
+    // Writers take turns first, so that they get the lock in about the order
+    // they came rather than by the luck of their checks.
+    DirectoryTurn turn;
+    LockFile lock(LockFileName);
+    TakeLock(lock, eachPass);
+    // A failure while the lock is held lets it go.
+    auto old = FileExists(WallFileName) ? ReadAllLines(WallFileName, readLimit)
+                                        : std::vector<std::string>{};
+    ReplaceFile(WallFileName, change(std::move(old)));
+    lock.Release();
+}
