@@ -152,3 +152,44 @@ TEST_F(ShowWallTest, AWallRemovedDuringTheCallIsFileNotFound) {
     EXPECT_EQ(log[log.size() - 4].substr(0, 10), "ERROR  53 ");
     EXPECT_EQ(log[log.size() - 3], " File Not Found.");
 }
+
+TEST(WallSplit, FindsEntriesByTheirDateLines) {
+    auto two = WallEntryLines("Hello", "Anonymous", "01-05-1993");
+    auto three = WallEntryLines("Long", std::string(31, 'S'), "12-31-2026");
+    auto unsigned_ = WallEntryLines("Quiet", "", "02-03-2024");
+    std::vector<std::string> wall = {"", ""};
+    for (auto* entry : {&two, &three, &unsigned_}) wall.insert(wall.end(), entry->begin(), entry->end());
+
+    auto pieces = SplitWall(wall);
+    ASSERT_EQ(pieces.size(), 5u);
+    EXPECT_FALSE(pieces[0].isEntry);
+    EXPECT_FALSE(pieces[1].isEntry);
+    struct Expected { std::size_t first, count; std::string text, signature, date; };
+    std::vector<Expected> entries = {{2, 2, "Hello", "Anonymous", "01-05-1993"},
+                                     {4, 3, "Long", std::string(31, 'S'), "12-31-2026"},
+                                     {7, 2, "Quiet", "", "02-03-2024"}};
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const auto& piece = pieces[k + 2];
+        EXPECT_TRUE(piece.isEntry) << k;
+        EXPECT_EQ(piece.firstLine, entries[k].first) << k;
+        EXPECT_EQ(piece.lineCount, entries[k].count) << k;
+        EXPECT_EQ(piece.text, entries[k].text) << k;
+        EXPECT_EQ(piece.signature, entries[k].signature) << k;
+        EXPECT_EQ(piece.date, entries[k].date) << k;
+    }
+}
+
+TEST(WallSplit, AWallBeginningInsideAnEntryStartsWithLooseLines) {
+    auto three = WallEntryLines("Long", std::string(31, 'S'), "12-31-2026");
+    auto two = WallEntryLines("Next", "Ann", "01-05-1993");
+    // The signature and date of a three-line entry whose text was cut away.
+    std::vector<std::string> wall = {three[1], three[2], two[0], two[1], "stray", "      not a date line"};
+    auto pieces = SplitWall(wall);
+    ASSERT_EQ(pieces.size(), 5u);
+    EXPECT_FALSE(pieces[0].isEntry);
+    EXPECT_FALSE(pieces[1].isEntry);
+    EXPECT_TRUE(pieces[2].isEntry);
+    EXPECT_EQ(pieces[2].text, "Next");
+    EXPECT_FALSE(pieces[3].isEntry);
+    EXPECT_FALSE(pieces[4].isEntry);
+}
