@@ -158,7 +158,7 @@ TEST(WallTool, ListNumbersTheEntriesOldestFirst) {
     EXPECT_EQ(run.err, "");
 
     // On a terminal each entry has the colour of its lines on the door's
-    // reading screen: lines 3 and 4 yellow, 5 and 6 light blue.
+    // reading screen: lines 3 and 4 light green, 5 and 6 yellow.
     std::string coloured = Tool::OnTerminal({"-C", door.dir, "list"}, {});
     EXPECT_NE(coloured.find(" 1\x1b[1;32m Café ░\x1b[0m"), std::string::npos) << coloured;
     EXPECT_NE(coloured.find(" 2\x1b[1;33m second\x1b[0m"), std::string::npos) << coloured;

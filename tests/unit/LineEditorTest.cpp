@@ -141,7 +141,7 @@ TEST_F(LineEditorTest, AllSeventeenLettersAndTheirEcho) {
 TEST_F(LineEditorTest, AHalfSequenceDoesNotSwallowEnter) {
     EXPECT_EQ(Type({"ab\xC3"}), "ab");
     start = scripted.now;
-    // Nor does one left open hold more than its own few bytes: a flood of
-    // lead bytes is ignored like any other byte past 144.
+    // A flood of lead bytes is dropped like any other byte past 144, and
+    // the letter after it is taken.
     EXPECT_EQ(Type({std::string(5000, '\xE2') + "x"}), "x");
 }
