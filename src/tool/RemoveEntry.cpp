@@ -48,7 +48,7 @@ std::string RemoveEntry(const std::string& numberText) {
         auto entries = EntriesOf(lines);
         if (number > entries.size())
             throw BadUse{"no entry " + std::to_string(number) + ": the wall holds " +
-                         std::to_string(entries.size()) + " entries"};
+                         std::to_string(entries.size()) + (entries.size() == 1 ? " entry" : " entries")};
         removed = entries[number - 1];
         auto first = lines.begin() + static_cast<long>(removed.firstLine);
         lines.erase(first, first + static_cast<long>(removed.lineCount));
