@@ -11,13 +11,14 @@ import sys
 # Bottom to top. A file may include its own floor and the floors below it.
 # io/ and log/ share a floor: the endings write the activity log and the
 # failure handler speaks through the output; no loop may come of it.
+# tool/ is a program of its own beside the door, at main.cpp's level.
 FLOORS = [
     ["platform", "screens"],
     ["state"],
     ["io", "log"],
     ["wall"],
     ["call"],
-    ["main.cpp"],
+    ["main.cpp", "tool"],
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

@@ -36,6 +36,13 @@ lay log/ActivityLog.h io/Endings.h
 expect fail "a loop between io/ and log/"
 lay log/ActivityLog.h
 
+lay tool/WallTool.cpp call/RunCall.h io/Output.h
+expect pass "a program beside the door, on the door's floors"
+lay call/RunCall.h tool/WallTool.h
+lay tool/WallTool.h
+expect fail "call/ including the tool"
+lay call/RunCall.h
+
 lay extra/Thing.h
 expect fail "a folder on no floor"
 echo "floor check ok"

@@ -11,4 +11,7 @@ for f in bin/daubrite share/daubrite/DAUBRITE.CFG share/daubrite/DOOR.SYS \
 done
 [ -x "$prefix/bin/daubrite" ] || { echo "bin/daubrite is not executable"; exit 1; }
 grep -q '^\.TH DAUBRITE 6' "$prefix/share/man/man6/daubrite.6"
+[ -x "$prefix/bin/daubrite-wall" ] || { echo "bin/daubrite-wall is missing or not executable"; exit 1; }
+grep -q '^\.TH DAUBRITE-WALL 1' "$prefix/share/man/man1/daubrite-wall.1" ||
+  { echo "man1/daubrite-wall.1 is missing"; exit 1; }
 echo "install layout ok"

@@ -3,6 +3,7 @@
 #include "state/CallState.h"
 #include "io/KeyInput.h"
 #include "io/Output.h"
+#include "platform/Cp437.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -45,12 +46,30 @@ bool TakeChar(std::string& line, char c) {
     return line.size() == LineLimit;
 }
 
+// A board that serves a UTF-8 terminal passes its keys through as they are:
+// "é" comes as C3 A9. A whole sequence for one of the letters the editor
+// takes (128 to 144) counts as that letter; any other sequence is dropped
+// whole, so that none of its bytes passes for a letter. A byte of no
+// sequence is the caller's own code page 437, and the rules above judge it.
+int CallerChar(Utf8Reader& reader, unsigned char byte) {
+    switch (reader.Take(byte)) {
+        case Utf8Reader::Result::Foreign: return byte;
+        case Utf8Reader::Result::Character: {
+            if (reader.Last() < 0x80) return static_cast<int>(reader.Last());
+            int letter = UnicodeToCp437(reader.Last());
+            return letter >= 128 && Printable(static_cast<unsigned char>(letter)) ? letter : -1;
+        }
+        default: return -1;
+    }
+}
+
 }  // namespace
 
 std::string EntryFrameLine() { return " (" + std::string(LineLimit, '-') + ")"; }
 
 std::string ReadLine() {
     std::string line;
+    Utf8Reader reader;  // a sequence may come over several reads
     call.warnedFlag = 0;
     PurgeInput();
     for (;;) {
@@ -67,9 +86,9 @@ std::string ReadLine() {
         } else if (CallerCharWaiting()) {
             // Characters that came together are taken one by one.
             while (CallerCharWaiting()) {
-                char c = static_cast<char>(ReadCallerChar());
+                int c = CallerChar(reader, static_cast<unsigned char>(ReadCallerChar()));
                 call.idleStart = platform.clock->Now();
-                if (TakeChar(line, c)) return line;
+                if (c >= 0 && TakeChar(line, static_cast<char>(c))) return line;
             }
         } else {
             WaitForInputOrNextSecond();

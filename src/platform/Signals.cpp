@@ -8,15 +8,21 @@ volatile std::sig_atomic_t hangupSignalled = 0;
 
 void Note(int) { hangupSignalled = 1; }
 
-}  // namespace
-
-void CatchHangupSignals() {
+void NoteOn(int number) {
     struct sigaction action {};
     action.sa_handler = Note;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    sigaction(number, &action, nullptr);
 }
+
+}  // namespace
+
+void CatchHangupSignals() {
+    NoteOn(SIGTERM);
+    NoteOn(SIGHUP);
+}
+
+void CatchInterruptSignal() { NoteOn(SIGINT); }
 
 bool TakeHangupSignal() {
     if (!hangupSignalled) return false;

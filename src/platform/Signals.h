@@ -5,5 +5,8 @@
 // as on the loss of carrier, never half-way through a write.
 void CatchHangupSignals();
 
+// The sysop's Ctrl-C at a tool of his own leaves the same mark.
+void CatchInterruptSignal();
+
 // True once such a signal has come; it is taken once.
 bool TakeHangupSignal();

@@ -59,16 +59,8 @@ void ShowRipWall(const std::vector<std::string>& lines) {
     Local().SetColour(7, 0);
 }
 
-// The lines take the colour of their number: an entry of two lines has one.
 void ShowTextWall(const std::vector<std::string>& lines) {
-    SendText(TopBrickRow(), 28, 0, 0, 0);
-    SendText("", 6, 0, 0, 1);
-    for (std::size_t k = 1; k <= lines.size(); ++k) {
-        SendText(lines[k - 1], static_cast<int>(k), 0, 0, 1);
-        TimeCheck();
-    }
-    SendText(BottomBrickRow(), 28, 0, 0, 0);
-    SendText("", 6, 0, 0, 1);
+    DrawTextWall(lines, SendText, TimeCheck);
     SendText("  < ENTER >", 13, 1, 0, 0);
 }
 
@@ -81,6 +73,18 @@ std::string TopBrickRow() {
 }
 
 std::string BottomBrickRow() { return BrickRow(2, 74); }
+
+// The lines take the colour of their number: an entry of two lines has one.
+void DrawTextWall(const std::vector<std::string>& lines, TextSender send, void (*afterLine)()) {
+    send(TopBrickRow(), 28, 0, 0, 0);
+    send("", 6, 0, 0, 1);
+    for (std::size_t k = 1; k <= lines.size(); ++k) {
+        send(lines[k - 1], static_cast<int>(k), 0, 0, 1);
+        afterLine();
+    }
+    send(BottomBrickRow(), 28, 0, 0, 0);
+    send("", 6, 0, 0, 1);
+}
 
 void ShowWall() {
     SendRipClear();

@@ -88,3 +88,13 @@ std::vector<WallPiece> SplitWall(const std::vector<std::string>& lines) {
     }
     return pieces;
 }
+
+bool InWallLayout(const std::vector<std::string>& lines) {
+    bool entrySeen = false;
+    for (const WallPiece& piece : SplitWall(lines)) {
+        if (!piece.isEntry && (entrySeen || !lines[piece.firstLine].empty())) return false;
+        if (piece.isEntry && lines[piece.firstLine].rfind(' ', 0) != 0) return false;
+        entrySeen = entrySeen || piece.isEntry;
+    }
+    return true;
+}

@@ -25,6 +25,10 @@ struct WallPiece {
 // line: the mm-dd-yyyy at columns 37 to 46, after the signature or alone.
 std::vector<WallPiece> SplitWall(const std::vector<std::string>& lines);
 
+// True when the lines are a wall as the door writes it: a blank wall's empty
+// lines, if any, then whole entries, each text line opening with its blank.
+bool InWallLayout(const std::vector<std::string>& lines);
+
 // The wall after a post: the old lines and the new entry, less the oldest
 // lines, so that the wall keeps its size and the new entry is never cut.
 std::vector<std::string> TrimmedWall(std::vector<std::string> oldLines,

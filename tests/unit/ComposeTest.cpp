@@ -97,6 +97,12 @@ TEST_F(ComposeTest, WithoutTheOfferTheNameSigns) {
     EXPECT_EQ(scripted.sent.find("Send Anonymously"), std::string::npos);
 }
 
+TEST_F(ComposeTest, ACallerOnAUtfEightTerminalPostsHisLetter) {
+    Compose({"Caf\xC3\xA9", "\r", "n"});
+    EXPECT_EQ(Wall()[18], " Caf\x82");
+    EXPECT_EQ(CallRecord()[1], " Caf\x82" + when);
+}
+
 TEST_F(ComposeTest, EnterAloneGivesACannedLineSignedWithTheName) {
     Compose({"\r"});
     auto wall = Wall();

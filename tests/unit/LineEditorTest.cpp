@@ -100,3 +100,48 @@ TEST_F(LineEditorTest, RipCallersTypeInWhiteOnRed) {
     EXPECT_EQ(scripted.sent, E("[1;37;41m") + "a" + E("[0m") + E("[1;37;41m") + E("[1D") + " " +
                                  E("[1D") + E("[0m"));
 }
+
+// A board that serves a UTF-8 terminal passes the caller's keys through as
+// UTF-8; each case is the bytes as they come, one piece a second.
+TEST_F(LineEditorTest, UtfEightLettersOfTheEditorsRangeAreTakenAsTheirCode) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> pieces;
+        std::string line;
+    } cases[] = {
+        {"a letter in one piece", {"Caf\xC3\xA9"}, "Caf\x82"},
+        {"a letter split over two reads", {"Caf", "\xC3", "\xA9"}, "Caf\x82"},
+        {"a code page 437 caller's own letter", {"Caf\x82"}, "Caf\x82"},
+        {"a letter beyond the range", {"a\xC3\xB1" "b"}, "ab"},  // ñ is 164
+        {"the euro sign, whose middle byte is 0x82", {"a\xE2\x82\xAC" "b"}, "ab"},
+        {"four bytes", {"a\xF0\x9F\x98\x80" "b"}, "ab"},
+        {"an overlong form of a letter", {"a\xE0\x83\xA9" "b"}, "ab"},
+        {"a lead byte broken off by a letter", {"\xC3" "a"}, "a"},
+        {"a lead byte breaking into another", {"\xC3\xC3\xA9"}, "\x82"},
+        {"continuation bytes without a lead", {"\xA9\x82"}, "\x82"},
+    };
+    for (const auto& c : cases) {
+        start = scripted.now;
+        EXPECT_EQ(Type(c.pieces), c.line) << c.what;
+    }
+}
+
+TEST_F(LineEditorTest, AllSeventeenLettersAndTheirEcho) {
+    const char* letters = "ÇüéâäàåçêëèïîìÄÅÉ";
+    std::string line, echo;
+    for (int c = 128; c <= 144; ++c) {
+        line += static_cast<char>(c);
+        echo += E("[1;37m") + static_cast<char>(c) + E("[0m");
+    }
+    EXPECT_EQ(Type({letters}), line);
+    // The caller's echo is the code page 437 byte, as for every other letter.
+    EXPECT_EQ(scripted.sent, echo);
+}
+
+TEST_F(LineEditorTest, AHalfSequenceDoesNotSwallowEnter) {
+    EXPECT_EQ(Type({"ab\xC3"}), "ab");
+    start = scripted.now;
+    // A flood of lead bytes is dropped like any other byte past 144, and
+    // the letter after it is taken.
+    EXPECT_EQ(Type({std::string(5000, '\xE2') + "x"}), "x");
+}

@@ -193,3 +193,29 @@ TEST(WallSplit, AWallBeginningInsideAnEntryStartsWithLooseLines) {
     EXPECT_FALSE(pieces[3].isEntry);
     EXPECT_FALSE(pieces[4].isEntry);
 }
+
+TEST(WallLayout, TellsTheDoorsLayoutFromAHandEditedWall) {
+    auto two = WallEntryLines("Hello", "Anonymous", "01-05-1993");
+    auto three = WallEntryLines("Long", std::string(31, 'S'), "12-31-2026");
+    auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> wall;
+        for (const auto& part : parts) wall.insert(wall.end(), part.begin(), part.end());
+        return wall;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> wall;
+        bool inLayout;
+    } cases[] = {
+        {"an empty file", {}, true},
+        {"a blank wall", std::vector<std::string>(20, ""), true},
+        {"blank lines above entries", join({{"", ""}, two, three, two}), true},
+        {"entries alone", join({two, two}), true},
+        {"a stray line above the entries", join({{"stray"}, two}), false},
+        {"an empty line between entries", join({two, {""}, two}), false},
+        {"a stray line below them", join({two, {" more"}}), false},
+        {"a text line without its blank", join({{"Hello", two[1]}}), false},
+        {"a wall that begins inside an entry", join({{three[1], three[2]}, two}), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(InWallLayout(c.wall), c.inLayout) << c.what;
+}

@@ -1,0 +1,62 @@
+#include "tool/RemoveEntry.h"
+
+#include "call/DropFile.h"
+#include "io/StatusRows.h"
+#include "log/ActivityLog.h"
+#include "platform/Cp437.h"
+#include "platform/DosFiles.h"
+#include "platform/Platform.h"
+#include "platform/Signals.h"
+#include "tool/BadUse.h"
+#include "tool/WallToShow.h"
+#include "wall/ChangeWall.h"
+#include "wall/WallStore.h"
+
+namespace {
+
+constexpr std::size_t kMostEntries = 99;
+
+std::size_t EntryNumber(const std::string& text) {
+    bool digits = !text.empty() && text.size() <= 2 &&
+                  text.find_first_not_of("0123456789") == std::string::npos;
+    std::size_t number = digits ? std::stoul(text) : 0;
+    if (number < 1 || number > kMostEntries)
+        throw BadUse{"no entry \"" + text + "\": give the number list shows, from 1"};
+    return number;
+}
+
+// Ctrl-C or a hang-up while the lock is awaited gives up; once the lock is
+// held the rewrite is a moment and runs to its end, so no lock is left.
+void StopOnSignal() {
+    if (TakeHangupSignal()) throw BadUse{"stopped while waiting for the wall; nothing is changed"};
+}
+
+}  // namespace
+
+std::string RemoveEntry(const std::string& numberText) {
+    std::size_t number = EntryNumber(numberText);
+    if (!FileExists(WallFileName))
+        throw BadUse{std::string("no wall here: ") + WallFileName + " is missing"};
+    CatchHangupSignals();
+    CatchInterruptSignal();
+    WallPiece removed;
+    // One line more than the door shows, to tell a wall that has more.
+    ChangeWall(WallViewLines + 1, [&](std::vector<std::string> lines) {
+        if (lines.size() > WallViewLines || !InWallLayout(lines))
+            throw BadUse{std::string(WallFileName) +
+                         " is not in the layout the door writes; nothing is changed"};
+        auto entries = EntriesOf(lines);
+        if (number > entries.size())
+            throw BadUse{"no entry " + std::to_string(number) + ": the wall holds " +
+                         std::to_string(entries.size()) + (entries.size() == 1 ? " entry" : " entries")};
+        removed = entries[number - 1];
+        auto first = lines.begin() + static_cast<long>(removed.firstLine);
+        lines.erase(first, first + static_cast<long>(removed.lineCount));
+        return lines;
+    }, StopOnSignal);
+    std::string what = " (" + removed.signature + ", " + removed.date + ")";
+    AppendLogRecord({"      Sysop Removed Entry " + std::to_string(number) + what + " At " +
+                     ClockTextOf(platform.clock->TimeText()) + " On " +
+                     LongDateOf(platform.clock->DateText())});
+    return "Removed entry " + std::to_string(number) + Utf8FromCp437(what) + "\n";
+}

@@ -1,0 +1,18 @@
+#include "tool/WallToShow.h"
+
+#include "platform/DosFiles.h"
+#include "tool/BadUse.h"
+#include "wall/WallStore.h"
+
+std::vector<std::string> WallToShow() {
+    if (!FileExists(WallFileName))
+        throw BadUse{std::string("no wall here: ") + WallFileName + " is missing"};
+    return ReadAllLines(WallFileName, WallViewLines);
+}
+
+std::vector<WallPiece> EntriesOf(const std::vector<std::string>& lines) {
+    std::vector<WallPiece> entries;
+    for (auto& piece : SplitWall(lines))
+        if (piece.isEntry) entries.push_back(std::move(piece));
+    return entries;
+}
