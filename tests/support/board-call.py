@@ -22,7 +22,9 @@ LINE = "Packed, unpacked and posted"
 
 
 def Fail(why, seen=b""):
-    sys.exit("board call: " + why + ("\n--- the caller saw:\n" + repr(seen[-600:]) if seen else ""))
+    if seen:
+        why += "\n--- the caller saw:\n" + repr(seen[-600:])
+    sys.exit("board call: " + why)
 
 
 class Caller:
@@ -93,8 +95,9 @@ def Main(prefix):
             while (done := os.waitpid(pid, os.WNOHANG))[0] == 0:
                 if time.monotonic() > deadline:
                     Fail("the door did not end after Quit", caller.seen)
-                try:
-                    os.read(fd, 4096) if select.select([fd], [], [], 0.05)[0] else None
+                try:  # keep the line drained while the door says goodbye
+                    if select.select([fd], [], [], 0.05)[0]:
+                        os.read(fd, 4096)
                 except OSError:
                     pass
             pid = 0
@@ -116,8 +119,10 @@ def Main(prefix):
         if wall[18] != " " + LINE or not wall[19].startswith("      JOHN SMITH "):
             Fail("the wall ends with %r" % wall[18:20])
         log = Lines(os.path.join(door, "DAUBRITE.LOG"))
-        want = ["      Caller Read the wall", " JOHN SMITH Added: ", "      Caller selected Quit"]
-        if [l for l in log if l in want] != want or not log[1].startswith("JOHN SMITH Into DAUBRITE At: "):
+        want = ["      Caller Read the wall", " JOHN SMITH Added: ",
+                "      Caller selected Quit"]
+        arrived = log[1].startswith("JOHN SMITH Into DAUBRITE At: ")
+        if [l for l in log if l in want] != want or not arrived:
             Fail("the log holds %r" % log)
     print("board call ok")
 
