@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
-# The install puts the door, its samples and its man page in place.
+# The install, as README gives it, puts every file of tests/installed-files.txt
+# in place with its mode and nothing else, the door stripped; the installed
+# wrapper then runs a whole call as a board on Linux runs it.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 build=$1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
-cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/daubrite share/daubrite/DAUBRITE.CFG share/daubrite/DOOR.SYS \
-         share/daubrite/DOOR-REMOTE.SYS share/daubrite/NOBRAIN.DAT share/man/man6/daubrite.6; do
-  [ -f "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
+cmake --install "$build" --strip --prefix "$prefix" >/dev/null
+want=$(grep -v '^#' "$here/installed-files.txt" | sort -k2)
+got=$(cd "$prefix" && find . -type f -printf '%m %P\n' | sort -k2)
+[ "$got" = "$want" ] || {
+  echo "the install differs from tests/installed-files.txt (- listed, + installed):"
+  diff <(echo "$want") <(echo "$got") || true
+  exit 1
+}
+for program in daubrite daubrite-wall; do
+  if readelf -S "$prefix/bin/$program" | grep -Eq '\.debug_|\.symtab'; then
+    echo "bin/$program is installed with debug information or symbols"; exit 1
+  fi
 done
-[ -x "$prefix/bin/daubrite" ] || { echo "bin/daubrite is not executable"; exit 1; }
 grep -q '^\.TH DAUBRITE 6' "$prefix/share/man/man6/daubrite.6"
-[ -x "$prefix/bin/daubrite-wall" ] || { echo "bin/daubrite-wall is missing or not executable"; exit 1; }
-grep -q '^\.TH DAUBRITE-WALL 1' "$prefix/share/man/man1/daubrite-wall.1" ||
-  { echo "man1/daubrite-wall.1 is missing"; exit 1; }
+grep -q '^\.TH DAUBRITE-WALL 1' "$prefix/share/man/man1/daubrite-wall.1"
+python3 "$here/support/board-call.py" "$prefix"
 echo "install layout ok"

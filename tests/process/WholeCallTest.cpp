@@ -65,7 +65,9 @@ TEST(WholeCall, SysopKeysOnTheConsoleEndTheCall) {
         auto log = door.LogLines();
         ASSERT_GE(log.size(), 2u);
         EXPECT_EQ(log[log.size() - 2], c.logLine);
-        if (c.callerSees) EXPECT_TRUE(door.CallerSees(c.callerSees)) << door.callerBytes;
+        if (c.callerSees) {
+            EXPECT_TRUE(door.CallerSees(c.callerSees)) << door.callerBytes;
+        }
     }
 }
 

@@ -43,7 +43,9 @@ TEST_F(CallFlowTest, TheTitleBoxIsSixRowsOf74) {
         for (const auto& piece : row) joined += piece.text;
         EXPECT_EQ(joined.size(), 74u);
         for (const auto& piece : row)
-            if (piece.kind == TitlePiece::Field) EXPECT_EQ(piece.text.size(), 32u);
+            if (piece.kind == TitlePiece::Field) {
+                EXPECT_EQ(piece.text.size(), 32u);
+            }
     }
     EXPECT_EQ(TitleBox()[0][0].text.substr(0, 2), "\xDA\xC4");
     EXPECT_EQ(TitleBox()[5][0].text.back(), '\xD9');
