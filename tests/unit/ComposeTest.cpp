@@ -18,12 +18,13 @@ protected:
         WriteRemoteDropFile();
         start = scripted.now + 1;  // the menu is up once RIP detection has waited its second
     }
-    // The call: "a", the given keys a second apart, then "q".
-    void Compose(const std::vector<std::string>& keys) {
+    // The call: "a", the given keys a second apart, then "q" (later when
+    // the post waits: keys typed meanwhile are purged at the menu).
+    void Compose(const std::vector<std::string>& keys, double quitAfter = 1) {
         double at = start;
         scripted.CallerSends(at += 1, "a");
         for (const auto& k : keys) scripted.CallerSends(at += 1, k);
-        scripted.CallerSends(at + 1, "q");
+        scripted.CallerSends(at + quitAfter, "q");
         Run();
     }
     std::vector<std::string> Wall() { return SplitCrLf(ReadFile("DAUBRITE.DAT")); }
@@ -133,7 +134,7 @@ TEST_F(ComposeTest, CannedLinesComeUpFairlyWithTheFirstTwiceAsOften) {
 
 TEST_F(ComposeTest, AStaleLockIsTakenOverAfterItsWait) {
     WriteFile("WORKING.TMP", "WORKING\r\n");
-    Compose({"\r"});
+    Compose({"\r"}, 7);
     EXPECT_FALSE(Exists("WORKING.TMP"));
     EXPECT_EQ(Wall().size(), 20u);
     EXPECT_GE(scripted.now - start, 5.0);
@@ -150,17 +151,22 @@ TEST_F(ComposeTest, PostingRecreatesAWallRemovedDuringTheCall) {
 }
 
 TEST_F(ComposeTest, AFailedPostLeavesNoLockAndTheOldWall) {
-    // A directory in the way of the new wall's temporary file.
-    scripted.Do(start + 1.5, [this] {
-        std::filesystem::create_directory(dir + "/DAUBRITE.DAT.new." + std::to_string(getpid()));
-    });
-    WriteFile("DAUBRITE.DAT", " old\r\n      sig\r\n");
+    // A wall that even the superuser may read but not write: the kernel's
+    // own read-only file behind a link.
+    const char* kernelFile = "/proc/sys/kernel/osrelease";
+    if (access(kernelFile, W_OK) == 0 || access(kernelFile, R_OK) != 0)
+        GTEST_SKIP() << kernelFile << " is not read-only here";
+    std::filesystem::create_symlink(kernelFile, "DAUBRITE.DAT");
     std::string before = ReadFile("DAUBRITE.DAT");
     Compose({"\r"});
     EXPECT_FALSE(Exists("WORKING.TMP"));
     auto log = LogLines();
-    EXPECT_EQ(log[log.size() - 3], " Path/File Access error.");
+    EXPECT_EQ(log[log.size() - 3], " Permission Denied.");
+    EXPECT_TRUE(std::filesystem::is_symlink("DAUBRITE.DAT"));
     EXPECT_EQ(ReadFile("DAUBRITE.DAT"), before);
+    // Nothing of the failed replace is left beside the wall.
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        EXPECT_EQ(e.path().filename().string().find("DAUBRITE.DAT."), std::string::npos) << e.path();
 }
 
 TEST_F(ComposeTest, ShortCannedLinesEndTheCall) {
