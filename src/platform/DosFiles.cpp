@@ -112,7 +112,6 @@ std::vector<std::string> SplitLines(const std::string& bytes, std::size_t limit)
     return lines;
 }
 
-
 // A replace writes the new file beside the old one under the old one's name,
 // this mark and letters nobody can guess, and renames it into place.
 constexpr char kTemporaryMark[] = ".new.";
@@ -170,6 +169,7 @@ void RemoveLeftTemporaries(const std::string& path) {
     if (!d) return;
     while (dirent* e = readdir(d)) {
         if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+        if (e->d_type != DT_REG && e->d_type != DT_UNKNOWN) continue;
         std::string left = Join(dir, e->d_name);
         int fd = open(left.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) continue;
@@ -181,6 +181,7 @@ void RemoveLeftTemporaries(const std::string& path) {
     }
     closedir(d);
 }
+
 }  // namespace
 
 std::string ResolvePath(const std::string& dosName) {
