@@ -215,6 +215,8 @@ struct WaitEnding {
     std::string held;   // what another node holds meanwhile
 };
 
+void PrintTo(const WaitEnding& ending, std::ostream* out) { *out << ending.name; }
+
 class LockWaitTest : public ComposeTest, public ::testing::WithParamInterface<WaitEnding> {
 public:
     std::vector<std::string> LogTail() {
