@@ -12,6 +12,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -142,6 +143,13 @@ void ExpectFailedPost(DoorProcess& door, const std::string& number, const std::s
 bool RunsAsNobody(DoorProcess& door) {
     passwd* nobody = getpwnam("nobody");
     if (geteuid() != 0 || !nobody) return false;
+    // The build may lie where only its owner can reach it.
+    pid_t child = fork();
+    if (child == 0)
+        _exit(setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0 && access(DOOR_BINARY, X_OK) == 0 ? 0 : 1);
+    int status = 1;
+    waitpid(child, &status, 0);
+    if (status != 0) return false;
     std::filesystem::permissions(door.dir, std::filesystem::perms::all);
     door.RunAs(nobody->pw_uid, nobody->pw_gid);
     return true;
@@ -186,7 +194,7 @@ TEST(WallProcess, ALockThatCannotBeTakenOverEndsThePostWithItsFailure) {
         EXPECT_EQ(door.ReadFile("DAUBRITE.DAT"), BlankWall());
     }
     DoorProcess door;
-    if (!RunsAsNobody(door)) GTEST_SKIP() << "another user's file needs the superuser";
+    if (!RunsAsNobody(door)) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
     door.WriteFile("WORKING.TMP", "WORKING\r\n");  // the superuser's, read-only to others
     chmod((door.dir + "/WORKING.TMP").c_str(), 0444);
     door.StartRemoteCall();
@@ -217,7 +225,7 @@ TEST(WallProcess, ALockPlantedAsALinkIsRemovedNeverWrittenThrough) {
 
 TEST(WallProcess, AWallTheNodeMayNotWriteIsFailure70AndStaysAsItWas) {
     DoorProcess door;
-    if (!RunsAsNobody(door)) GTEST_SKIP() << "another user's wall needs the superuser";
+    if (!RunsAsNobody(door)) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
     std::string wall = " the sysop's own\r\n      SYSOP" + std::string(25, ' ') + "01-05-1993\r\n";
     door.WriteFile("DAUBRITE.DAT", wall);
     chmod((door.dir + "/DAUBRITE.DAT").c_str(), 0444);
@@ -246,7 +254,7 @@ TEST(WallProcess, ANodeWithATightUmaskLeavesTheWallReadableToTheOtherNodes) {
     EXPECT_EQ(st.st_mode & 0777, 0666u);
 
     DoorProcess other(first);
-    if (!RunsAsNobody(other)) GTEST_SKIP() << "another node's user needs the superuser";
+    if (!RunsAsNobody(other)) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
     other.StartRemoteCall();
     ASSERT_TRUE(other.CallerAnswers(kPromptEnd, "r"));
     EXPECT_TRUE(other.CallerSees(" kept open"));
