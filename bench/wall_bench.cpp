@@ -1,27 +1,34 @@
-// Posts from 16 nodes at once against one wall and prints the posts per
-// second, how long a post waits against the posts queued ahead of it, and
-// the entries lost. Run: build/wall_bench
-#include "state/CallState.h"
+// Posts from 1, 4, 16 and 64 nodes at once against one wall and prints, for
+// each, the posts per second, how long a post waits against the posts
+// queued ahead of it, the entries lost and the most nodes that held the lock
+// at once; then the floor: the same file operations done back to back by one
+// process alone. Run: build/wall_bench
+#include "io/KeyInput.h"
 #include "platform/DosFiles.h"
 #include "platform/Platform.h"
 #include "platform/PollWaiter.h"
 #include "platform/SystemClock.h"
+#include "platform/TermiosPort.h"
 #include "platform/TextScreen.h"
-#include "wall/PostEntry.h"
+#include "state/CallState.h"
 #include "wall/ChangeWall.h"
+#include "wall/WallEntry.h"
 #include "wall/WallStore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr int kNodes = 16;
 constexpr int kPostsEach = 25;
 
 struct Post {
@@ -33,57 +40,87 @@ struct NodeResult {
     int lost = 0;
 };
 
+// Kept in memory that every node shares.
+struct Holders {
+    std::atomic<int> now{0};
+    std::atomic<int> most{0};
+};
+
 double Steady() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
-NodeResult RunNode(int node) {
+// A node's posts as the door makes them, with the door's watch on every
+// pass of the wait, counting the holders of the lock while it is held.
+NodeResult RunNode(int node, Holders& holders) {
     SystemClock clock;
     PollWaiter waiter;
     TextScreen screen;
-    platform = {&clock, nullptr, nullptr, nullptr, &waiter, &screen};
+    TermiosPort noLine;  // never opened: a local call
+    platform = {&clock, &noLine, nullptr, nullptr, &waiter, &screen};
     call = CallState{};
-    call.signature = "NODE " + std::to_string(node);
+    call.caller.isLocal = true;
+    call.caller.minutesAtStart = 60;
+    call.caller.startClock = clock.Now();
     NodeResult result;
     for (int i = 0; i < kPostsEach; ++i) {
-        call.entryText = "node " + std::to_string(node) + " post " + std::to_string(i);
+        std::string text = "node " + std::to_string(node) + " post " + std::to_string(i);
+        auto entry = WallEntryLines(text, "NODE " + std::to_string(node), clock.DateText());
+        call.idleStart = clock.Now();
         result.posts[i].start = Steady();
-        PostEntry();
+        ChangeWall(WallRewriteLines - entry.size(), [&](std::vector<std::string> old) {
+            int now = ++holders.now;
+            int most = holders.most;
+            while (now > most && !holders.most.compare_exchange_weak(most, now)) {
+            }
+            auto wall = TrimmedWall(std::move(old), entry);
+            --holders.now;
+            return wall;
+        }, WatchWhileWaiting);
         result.posts[i].end = Steady();
         // Nine more posts must land before this entry may leave the wall.
         auto wall = ReadAllLines(WallFileName, 24);
-        if (std::find(wall.begin(), wall.end(), " " + call.entryText) == wall.end()) ++result.lost;
+        if (std::find(wall.begin(), wall.end(), " " + text) == wall.end()) ++result.lost;
     }
     return result;
 }
 
-}  // namespace
-
-int main() {
+std::string FreshDirectory() {
     char pattern[] = "/tmp/daubrite-wallbench-XXXXXX";
     std::string dir = mkdtemp(pattern);
     std::filesystem::current_path(dir);
     WriteLines(WallFileName, std::vector<std::string>(20, ""));
+    return dir;
+}
 
+void LeaveDirectory(const std::string& dir) {
+    std::filesystem::current_path("/");
+    std::filesystem::remove_all(dir);
+}
+
+void Nodes(int count, Holders& holders) {
+    std::string dir = FreshDirectory();
+    holders.now = 0;
+    holders.most = 0;
     std::vector<int> pipes;
     double start = Steady();
-    for (int n = 0; n < kNodes; ++n) {
+    for (int n = 0; n < count; ++n) {
         int fds[2];
-        if (pipe(fds) != 0) return 1;
+        if (pipe(fds) != 0) return;
         if (fork() == 0) {
             close(fds[0]);
-            NodeResult r = RunNode(n);
+            NodeResult r = RunNode(n, holders);
             if (write(fds[1], &r, sizeof r) != sizeof r) _exit(1);
             _exit(0);
         }
         close(fds[1]);
         pipes.push_back(fds[0]);
     }
-    std::vector<NodeResult> nodes(kNodes);
+    std::vector<NodeResult> nodes(count);
     int lost = 0;
-    for (int n = 0; n < kNodes; ++n) {
+    for (int n = 0; n < count; ++n) {
         if (read(pipes[n], &nodes[n], sizeof nodes[n]) == sizeof nodes[n]) lost += nodes[n].lost;
         close(pipes[n]);
     }
@@ -96,11 +133,11 @@ int main() {
     // finishes two went ahead of a post that came before it.
     double longest = 0;
     int mostAheadFromOneNode = 0, mostAhead = 0;
-    for (int n = 0; n < kNodes; ++n)
+    for (int n = 0; n < count; ++n)
         for (const Post& p : nodes[n].posts) {
             longest = std::max(longest, p.end - p.start);
             int ahead = 0;
-            for (int m = 0; m < kNodes; ++m) {
+            for (int m = 0; m < count; ++m) {
                 if (m == n) continue;
                 int fromNode = 0;
                 for (const Post& q : nodes[m].posts) fromNode += q.end > p.start && q.end < p.end;
@@ -109,16 +146,64 @@ int main() {
             }
             mostAhead = std::max(mostAhead, ahead);
         }
-    int posts = kNodes * kPostsEach;
+    int posts = count * kPostsEach;
     auto wall = ReadAllLines(WallFileName, 100);
-    std::printf("%d nodes, %d posts: %.0f posts per second\n", kNodes, posts, posts / elapsed);
-    std::printf("longest post, its wait for the lock included: %.1f ms; most posts finished while "
+    int temporaries = 0;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        temporaries += e.path().filename().string().rfind("DAUBRITE.DAT.", 0) == 0;
+    std::printf("%d nodes, %d posts: %.0f posts per second\n", count, posts, posts / elapsed);
+    std::printf("  longest post, its wait for the lock included: %.1f ms; most posts finished while "
                 "one waited: %d (queued ahead: at most %d), most of them from one node: %d "
                 "(first come, first served: 1)\n",
-                longest * 1000, mostAhead, kNodes - 1, mostAheadFromOneNode);
-    std::printf("entries lost: %d (target 0); wall lines: %zu; lock left: %s\n", lost, wall.size(),
-                std::filesystem::exists(LockFileName) ? "yes" : "no");
-    std::filesystem::current_path("/");
-    std::filesystem::remove_all(dir);
+                longest * 1000, mostAhead, count - 1, mostAheadFromOneNode);
+    std::printf("  entries lost: %d (target 0); most holders of the lock at once: %d (target 1); "
+                "wall lines: %zu; lock left: %s; temporaries left: %d\n",
+                lost, holders.most.load(), wall.size(),
+                std::filesystem::exists(LockFileName) ? "yes" : "no", temporaries);
+    LeaveDirectory(dir);
+}
+
+// Lock, read, temporary write, fsync, rename, unlock: one post's file
+// operations with nothing around them, by one process alone.
+void Floor(int posts) {
+    std::string dir = FreshDirectory();
+    std::string wall(20 * 48, 'x');
+    char buf[4096];
+    double start = Steady();
+    for (int i = 0; i < posts; ++i) {
+        int lock = open(LockFileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (lock < 0) return;
+        flock(lock, LOCK_EX | LOCK_NB);
+        if (write(lock, "WORKING\r\n", 9) != 9) return;
+        int in = open(WallFileName, O_RDONLY | O_CLOEXEC);
+        while (read(in, buf, sizeof buf) > 0) {
+        }
+        close(in);
+        std::string temp = std::string(WallFileName) + ".new." + std::to_string(i);
+        int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (out < 0 || write(out, wall.data(), wall.size()) != static_cast<ssize_t>(wall.size()) ||
+            fsync(out) != 0)
+            return;
+        close(out);
+        rename(temp.c_str(), WallFileName);
+        unlink(LockFileName);
+        close(lock);
+    }
+    double elapsed = Steady() - start;
+    std::printf("floor, one process alone, %d posts' file operations: %.0f posts per second "
+                "(%.2f ms each)\n",
+                posts, posts / elapsed, elapsed * 1000 / posts);
+    LeaveDirectory(dir);
+}
+
+}  // namespace
+
+int main() {
+    auto* holders = static_cast<Holders*>(
+        mmap(nullptr, sizeof(Holders), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    if (holders == MAP_FAILED) return 1;
+    new (holders) Holders;
+    for (int count : {1, 4, 16, 64}) Nodes(count, *holders);
+    Floor(400);
     return 0;
 }

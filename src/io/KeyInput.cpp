@@ -46,6 +46,12 @@ void WaitForInputOrNextSecond() {
     platform.waiter->WaitForInput(std::floor(platform.clock->Now()) + 1.0);
 }
 
+void WatchWhileWaiting() {
+    CallerCharWaiting();
+    if (IdleSeconds() > 180) InactivityTimeout("Caller Inactivity Timeout!");
+    TimeCheck();
+}
+
 void InactivityTimeout(const std::string& notice) {
     Local().SetForeground(31);
     Local().PrintLine("");

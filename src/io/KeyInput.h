@@ -21,6 +21,11 @@ int ReadCallerChar();
 void PurgeInput();
 std::string ReadLocalKey();
 
+// One pass of a wait that takes no key, such as the wait for the wall's
+// lock: pending events, the carrier, the time limit and inactivity, any of
+// which may end the call here.
+void WatchWhileWaiting();
+
 // Blocks until input may be there or the next whole second of the clock.
 void WaitForInputOrNextSecond();
 

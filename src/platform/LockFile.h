@@ -14,14 +14,19 @@ public:
     LockFile(const LockFile&) = delete;
     LockFile& operator=(const LockFile&) = delete;
 
-    // The identity of the file there now; 0 when there is none.
+    // The identity of whatever stands under the name now (a link is not
+    // followed); 0 when there is nothing.
     ino_t Present() const;
 
-    // Creates the file with `content` when there is none.
+    // Creates the file with `content` when nothing stands under the name.
     bool TryCreate(const std::string& content);
 
     // Takes over the file of identity `stale` when no living process holds
-    // it and it is still the file of that name; rewrites its content.
+    // it and it is still the file of that name; rewrites its content. A
+    // link or a special file in its place is removed, never written
+    // through, and false returned, so that the next TryCreate takes the
+    // name. A directory, or a file this process may not write, is its
+    // failure.
     bool TryTakeOver(ino_t stale, const std::string& content);
 
     // Deletes the file; failure 53 when it is gone.
@@ -33,11 +38,10 @@ private:
     int fd_ = -1;
 };
 
-// A turn at a directory: the processes that ask wait in a queue, in about the
-// order they came, until the one before them is done. The directory stays
-// where files in it come and go, so every process queues at the same place.
-// A signal while waiting gives up the turn; the lock file still keeps the
-// processes apart.
+// A turn at a directory: the processes that ask take it one after another.
+// The directory stays where files in it come and go, so every process asks
+// at the same place. Asking never blocks, so that the asker can watch its
+// own call between two tries.
 class DirectoryTurn {
 public:
     DirectoryTurn();
@@ -45,6 +49,11 @@ public:
     DirectoryTurn(const DirectoryTurn&) = delete;
     DirectoryTurn& operator=(const DirectoryTurn&) = delete;
 
+    // True once the turn is this process's, or when the directory offers
+    // none to take; false while another process has it.
+    bool TryTake();
+
 private:
     int fd_ = -1;
+    bool held_ = false;
 };

@@ -14,6 +14,19 @@ constexpr int kLockChecks = 1000;
 // lock has finished long before a waiting one takes a left-over lock over.
 constexpr double kCheckPause = 0.005;
 
+void NextPass(void (*eachPass)()) {
+    eachPass();
+    platform.waiter->Pause(kCheckPause);
+}
+
+// Writers take turns first, so that they do not all try the lock file at
+// once. A turn held longer than the checks last (a stuck node, another
+// user's lock on the directory) is not waited out: the lock file alone
+// keeps the writers apart then.
+void WaitForTurn(DirectoryTurn& turn, void (*eachPass)()) {
+    for (int passes = 0; passes < kLockChecks && !turn.TryTake(); ++passes) NextPass(eachPass);
+}
+
 // Waits for the lock and takes it. A lock file whose holder has ended is
 // taken over after the checks; one whose holder is alive never is.
 void TakeLock(LockFile& lock, void (*eachPass)()) {
@@ -26,9 +39,7 @@ void TakeLock(LockFile& lock, void (*eachPass)()) {
             ino_t present = lock.Present();
             checks = present == holder ? checks + 1 : 0;
             holder = present;
-            // Nothing is held yet: the writer may give up here.
-            eachPass();
-            platform.waiter->Pause(kCheckPause);
+            NextPass(eachPass);
         }
         if (lock.TryTakeOver(holder, kLockContent)) return;
     }
@@ -37,9 +48,8 @@ void TakeLock(LockFile& lock, void (*eachPass)()) {
 }  // namespace
 
 void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass)()) {
-    // Writers take turns first, so that they get the lock in about the order
-    // they came rather than by the luck of their checks.
     DirectoryTurn turn;
+    WaitForTurn(turn, eachPass);
     LockFile lock(LockFileName);
     TakeLock(lock, eachPass);
     // A failure while the lock is held lets it go.

@@ -1,7 +1,7 @@
 #include "wall/PostEntry.h"
 
+#include "io/KeyInput.h"
 #include "io/Output.h"
-#include "platform/Events.h"
 #include "platform/Platform.h"
 #include "state/CallState.h"
 #include "wall/ChangeWall.h"
@@ -10,15 +10,15 @@
 void PostEntry() {
     Local().SetForeground(15);
     auto entry = WallEntryLines(call.entryText, call.signature, platform.clock->DateText());
-    // A hang-up or a sysop key may end the call while the lock is awaited;
-    // no event is taken once it is held.
+    // A hang-up, a sysop key, the time limit or inactivity may end the call
+    // while the lock is awaited; nothing ends it once the lock is held.
     ChangeWall(WallRewriteLines - entry.size(), [&](std::vector<std::string> old) {
         Local().SetForeground(12);
         Local().NewLine();
         Local().NewLine();
         Local().Print(" Adding callers words of wisdom to the wall...");
         return TrimmedWall(std::move(old), entry);
-    }, TakeEvents);
+    }, WatchWhileWaiting);
     Local().SetForeground(26);
     Local().PrintLine("  Done!");
     Local().SetForeground(15);

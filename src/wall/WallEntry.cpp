@@ -3,8 +3,7 @@
 namespace {
 
 constexpr std::size_t kDateColumn = 37;
-constexpr std::size_t kTrimFrom = 22;  // a wall this long after the append loses its oldest entry
-constexpr std::size_t kEntryLines = 2;
+constexpr std::size_t kMostLines = 21;  // the longest wall a post leaves
 constexpr std::size_t kSignatureColumn = 7;
 constexpr std::size_t kDateLength = 10;
 
@@ -54,13 +53,21 @@ std::vector<std::string> WallEntryLines(const std::string& text, const std::stri
 
 std::vector<std::string> TrimmedWall(std::vector<std::string> oldLines,
                                      const std::vector<std::string>& entry) {
-    std::size_t drop = 0;
-    if (oldLines.size() + entry.size() >= kTrimFrom) drop = kEntryLines;
-    // A longer entry than two lines may leave the wall long: drop further
-    // old entries, never a line of the new one.
-    while (oldLines.size() + entry.size() - drop > kTrimFrom && drop + kEntryLines <= oldLines.size())
-        drop += kEntryLines;
-    std::vector<std::string> wall(oldLines.begin() + static_cast<long>(drop), oldLines.end());
+    auto pieces = SplitWall(oldLines);
+    std::size_t next = 0;  // the first piece kept
+    auto dropped = [&] { return next < pieces.size() ? pieces[next].firstLine : oldLines.size(); };
+    // What is left of an entry whose top was cut away (loose lines before
+    // the first entry, ending at a date line) goes first.
+    for (std::size_t k = 0; k < pieces.size() && !pieces[k].isEntry; ++k)
+        if (IsDateLine(oldLines[pieces[k].firstLine])) next = k + 1;
+    // Then whole entries leave from the top, loose lines (a blank wall's
+    // empty lines) two at a time, until the wall is short enough.
+    while (next < pieces.size() && oldLines.size() - dropped() + entry.size() > kMostLines) {
+        bool loose = !pieces[next].isEntry;
+        ++next;
+        if (loose && next < pieces.size() && !pieces[next].isEntry) ++next;
+    }
+    std::vector<std::string> wall(oldLines.begin() + static_cast<long>(dropped()), oldLines.end());
     wall.insert(wall.end(), entry.begin(), entry.end());
     return wall;
 }

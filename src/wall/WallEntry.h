@@ -29,8 +29,9 @@ std::vector<WallPiece> SplitWall(const std::vector<std::string>& lines);
 // lines, if any, then whole entries, each text line opening with its blank.
 bool InWallLayout(const std::vector<std::string>& lines);
 
-// The wall after a post: the old lines and the new entry, less the oldest
-// lines, so that the wall keeps its size and the new entry is never cut.
+// The wall after a post: the old lines and the new entry, less whole
+// entries from the top, so that it holds at most 21 lines and never begins
+// inside an entry; the new entry is never cut.
 std::vector<std::string> TrimmedWall(std::vector<std::string> oldLines,
                                      const std::vector<std::string>& entry);
 

@@ -7,7 +7,14 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -100,4 +107,202 @@ TEST(WallProcess, AStaleLockIsTakenOverAfterItsWait) {
     EXPECT_GE(waited, 4.0);
     EXPECT_FALSE(std::filesystem::exists(door.dir + "/WORKING.TMP"));
     EXPECT_EQ(SplitLogLines(door.ReadFile("DAUBRITE.DAT"))[18], " after the wait");
+}
+
+namespace {
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string BlankWall() {
+    std::string wall;
+    for (int i = 0; i < 20; ++i) wall += "\r\n";
+    return wall;
+}
+
+// A canned line, straight to the post.
+bool StartsAPost(DoorProcess& door) {
+    return door.CallerAnswers(kPromptEnd, "a") && door.CallerAnswers("\x1b[1;37m  \x1b[0m", "\r");
+}
+
+// The post fails with `number` and the call ends as a failure ends it.
+void ExpectFailedPost(DoorProcess& door, const std::string& number, const std::string& message) {
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(door.CallerSees("An Error Has Occured! Please Notify Sysop!", 15));
+    EXPECT_EQ(door.WaitForExit(15), 0);
+    EXPECT_LT(SecondsSince(start), 15.0);
+    auto log = door.LogLines();
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log[log.size() - 4].substr(0, 10), "ERROR  " + number + " ");
+    EXPECT_EQ(log[log.size() - 3], " " + message);
+}
+
+// Lets the door run as the user nobody in its directory; false when this
+// machine cannot (only the superuser may switch users).
+bool RunsAsNobody(DoorProcess& door) {
+    passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || !nobody) return false;
+    // The build may lie where only its owner can reach it.
+    pid_t child = fork();
+    if (child == 0)
+        _exit(setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0 && access(DOOR_BINARY, X_OK) == 0 ? 0 : 1);
+    int status = 1;
+    waitpid(child, &status, 0);
+    if (status != 0) return false;
+    std::filesystem::permissions(door.dir, std::filesystem::perms::all);
+    door.RunAs(nobody->pw_uid, nobody->pw_gid);
+    return true;
+}
+
+// Holds WORKING.TMP as a live node does: the file, and an advisory lock on it.
+struct LiveHolder {
+    explicit LiveHolder(const DoorProcess& door) {
+        door.WriteFile("WORKING.TMP", "WORKING\r\n");
+        fd = open((door.dir + "/WORKING.TMP").c_str(), O_RDONLY | O_CLOEXEC);
+        flock(fd, LOCK_EX);
+    }
+    ~LiveHolder() { close(fd); }
+    int fd;
+};
+
+}  // namespace
+
+TEST(WallProcess, AHangUpWhileAnotherNodeHoldsTheLockEndsTheCallAndLeavesItsLock) {
+    DoorProcess door;
+    LiveHolder holder(door);
+    door.StartRemoteCall();
+    ASSERT_TRUE(StartsAPost(door));
+    usleep(500000);
+    auto hungUp = std::chrono::steady_clock::now();
+    door.CallerHangsUp();
+    EXPECT_EQ(door.WaitForExit(10), 0);
+    EXPECT_LT(SecondsSince(hungUp), 2.0);
+    EXPECT_EQ(door.LogLines().rbegin()[1], "      Caller Dropped Carrier!");
+    EXPECT_EQ(door.ReadFile("WORKING.TMP"), "WORKING\r\n");
+    EXPECT_EQ(door.ReadFile("DAUBRITE.DAT"), BlankWall());
+}
+
+TEST(WallProcess, ALockThatCannotBeTakenOverEndsThePostWithItsFailure) {
+    {
+        DoorProcess door;
+        std::filesystem::create_directory(door.dir + "/WORKING.TMP");
+        door.StartRemoteCall();
+        ASSERT_TRUE(StartsAPost(door));
+        ExpectFailedPost(door, "75", "Path/File Access error.");
+        EXPECT_TRUE(std::filesystem::is_directory(door.dir + "/WORKING.TMP"));
+        EXPECT_EQ(door.ReadFile("DAUBRITE.DAT"), BlankWall());
+    }
+    DoorProcess door;
+    if (!RunsAsNobody(door)) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
+    door.WriteFile("WORKING.TMP", "WORKING\r\n");  // the superuser's, read-only to others
+    chmod((door.dir + "/WORKING.TMP").c_str(), 0444);
+    door.StartRemoteCall();
+    ASSERT_TRUE(StartsAPost(door));
+    ExpectFailedPost(door, "70", "Permission Denied.");
+    EXPECT_EQ(door.ReadFile("WORKING.TMP"), "WORKING\r\n");
+    EXPECT_EQ(door.ReadFile("DAUBRITE.DAT"), BlankWall());
+}
+
+TEST(WallProcess, ALockPlantedAsALinkIsRemovedNeverWrittenThrough) {
+    char pattern[] = "/tmp/daubrite-elsewhere-XXXXXX";
+    std::string elsewhere = mkdtemp(pattern);
+    std::string precious = elsewhere + "/precious";
+    std::ofstream(precious, std::ios::binary) << "not the door's\r\n";
+    for (const std::string& target : {precious, elsewhere + "/missing"}) {
+        DoorProcess door;
+        std::filesystem::create_symlink(target, door.dir + "/WORKING.TMP");
+        door.StartRemoteCall();
+        ASSERT_TRUE(AddLine(door, "through a link", "n")) << target;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(door.dir + "/WORKING.TMP")));
+        EXPECT_EQ(SplitLogLines(door.ReadFile("DAUBRITE.DAT"))[18], " through a link");
+        EXPECT_FALSE(std::filesystem::exists(elsewhere + "/missing"));
+    }
+    std::ifstream in(precious, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the door's\r\n");
+    std::filesystem::remove_all(elsewhere);
+}
+
+TEST(WallProcess, AWallTheNodeMayNotWriteIsFailure70AndStaysAsItWas) {
+    DoorProcess door;
+    if (!RunsAsNobody(door)) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
+    std::string wall = " the sysop's own\r\n      SYSOP" + std::string(25, ' ') + "01-05-1993\r\n";
+    door.WriteFile("DAUBRITE.DAT", wall);
+    chmod((door.dir + "/DAUBRITE.DAT").c_str(), 0444);
+    door.StartRemoteCall();
+    ASSERT_TRUE(StartsAPost(door));
+    ExpectFailedPost(door, "70", "Permission Denied.");
+    EXPECT_EQ(door.ReadFile("DAUBRITE.DAT"), wall);
+    struct stat st {};
+    ASSERT_EQ(stat((door.dir + "/DAUBRITE.DAT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_FALSE(std::filesystem::exists(door.dir + "/WORKING.TMP"));
+}
+
+TEST(WallProcess, ANodeWithATightUmaskLeavesTheWallReadableToTheOtherNodes) {
+    DoorProcess first;
+    first.WriteFile("DAUBRITE.DAT", BlankWall());
+    chmod((first.dir + "/DAUBRITE.DAT").c_str(), 0666);
+    first.WriteFile("DAUBRITE.LOG", "");
+    chmod((first.dir + "/DAUBRITE.LOG").c_str(), 0666);
+    first.SetUmask(077);
+    first.StartRemoteCall();
+    ASSERT_TRUE(AddLine(first, "kept open", "n"));
+    struct stat st {};
+    ASSERT_EQ(stat((first.dir + "/DAUBRITE.DAT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u);
+
+    DoorProcess other(first);
+    if (!RunsAsNobody(other)) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
+    other.StartRemoteCall();
+    ASSERT_TRUE(other.CallerAnswers(kPromptEnd, "r"));
+    EXPECT_TRUE(other.CallerSees(" kept open"));
+    ASSERT_TRUE(other.CallerAnswers("  < ENTER >", "\r"));
+    ASSERT_TRUE(AddLine(other, "and written", "n"));
+    auto wall = SplitLogLines(first.ReadFile("DAUBRITE.DAT"));
+    ASSERT_EQ(wall.size(), 20u);
+    EXPECT_EQ(wall[16], " kept open");
+    EXPECT_EQ(wall[18], " and written");
+}
+
+TEST(WallProcess, ALongSignatureEntryLeavesTheWallWholeEntriesInTheirColours) {
+    DoorProcess first;
+    std::string longName(31, 'L');
+    first.WriteRemoteDropFile({{10, longName}});
+    first.ConnectCaller(2);
+    first.Start({"DAUBRITE.CFG"}, false);
+    ASSERT_TRUE(AddLine(first, "three lines", "n"));
+    ASSERT_EQ(SplitLogLines(first.ReadFile("DAUBRITE.DAT")).size(), 21u);
+
+    first.WriteRemoteDropFile({{10, "JOHN SMITH"}});
+    for (int n = 0; n < 11; ++n) {
+        DoorProcess node(first);
+        node.ConnectCaller(2);
+        node.Start({"DAUBRITE.CFG"}, false);
+        ASSERT_TRUE(AddLine(node, "entry " + std::to_string(n), "n")) << n;
+        auto wall = SplitLogLines(first.ReadFile("DAUBRITE.DAT"));
+        EXPECT_LE(wall.size(), 21u) << n;
+        if (n >= 9) {
+            EXPECT_EQ(wall.front().rfind(" entry ", 0), 0u) << n << ": " << wall.front();
+        }
+    }
+    // Ten entries of two lines: line k shows in colour code k, and the codes
+    // come in pairs, so each entry keeps one colour.
+    DoorProcess reader(first);
+    reader.ConnectCaller(2);
+    reader.Start({"DAUBRITE.CFG"}, false);
+    ASSERT_TRUE(reader.CallerAnswers(kPromptEnd, "r"));
+    ASSERT_TRUE(reader.CallerSees("  < ENTER >"));
+    auto wall = SplitLogLines(first.ReadFile("DAUBRITE.DAT"));
+    ASSERT_EQ(wall.size(), 20u);
+    const char* pairColours[] = {"[1;31m", "[1;32m", "[1;33m", "[1;34m", "[1;35m",
+                                 "[1;36m", "[1;37m", "[1;31m", "[1;32m", "[1;33m"};
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(wall[2 * k], " entry " + std::to_string(k + 1)) << k;
+        EXPECT_EQ(wall[2 * k + 1], "      JOHN SMITH" + std::string(20, ' ') + Today()) << k;
+        for (int line : {2 * k, 2 * k + 1})
+            EXPECT_NE(reader.callerBytes.find(std::string("\x1b") + pairColours[k] + wall[line] + "\r\n"),
+                      std::string::npos) << line;
+    }
 }

@@ -6,9 +6,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -87,11 +89,13 @@ void DoorProcess::ConnectCaller(int port) {
     fcntl(slave, F_SETFD, FD_CLOEXEC);
     fcntl(callerFd_, F_SETFD, FD_CLOEXEC);
     callerSlaveFd_ = slave;
+    callerName_ = name;
     env_.emplace_back("DAUBRITE_COM" + std::to_string(port), name);
 }
 
 void DoorProcess::Start(const std::vector<std::string>& args, bool withConsole) {
     winsize size{25, 80, 0, 0};
+    if (uid_ != static_cast<uid_t>(-1) && !callerName_.empty()) chmod(callerName_.c_str(), 0666);
     pid_ = withConsole ? forkpty(&consoleFd_, nullptr, nullptr, &size) : fork();
     if (pid_ == 0) {
         if (chdir(dir.c_str()) != 0) _exit(127);
@@ -100,6 +104,10 @@ void DoorProcess::Start(const std::vector<std::string>& args, bool withConsole) 
             dup2(null, 0);
             dup2(null, 1);
         }
+        if (umask_ >= 0) umask(static_cast<mode_t>(umask_));
+        if (uid_ != static_cast<uid_t>(-1) &&
+            (setgroups(0, nullptr) != 0 || setgid(gid_) != 0 || setuid(uid_) != 0))
+            _exit(126);
         setenv("TERM", "xterm", 1);
         for (const auto& [key, value] : env_) setenv(key.c_str(), value.c_str(), 1);
         std::string doorDir = fs::path(DOOR_BINARY).parent_path();

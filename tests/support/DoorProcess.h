@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,13 @@ public:
     // Runs this program in place of the door binary, with the door's
     // directory on PATH.
     void RunInstead(const std::string& program) { program_ = program; }
+    // Runs the door as another user (the caller's line is opened to every
+    // user for it); only the superuser can.
+    void RunAs(uid_t uid, gid_t gid) {
+        uid_ = uid;
+        gid_ = gid;
+    }
+    void SetUmask(mode_t mask) { umask_ = static_cast<int>(mask); }
 
     // Waits for the text to come after what was seen last.
     bool CallerSees(const std::string& text, double seconds = 10);
@@ -71,6 +79,10 @@ private:
     int callerSlaveFd_ = -1;
     int consoleFd_ = -1;
     int pid_ = -1;
+    std::string callerName_;
+    uid_t uid_ = static_cast<uid_t>(-1);
+    gid_t gid_ = static_cast<gid_t>(-1);
+    int umask_ = -1;
     std::vector<std::pair<std::string, std::string>> env_;
 };
 

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fcntl.h>
+#include <fstream>
 #include <map>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -18,12 +21,13 @@ protected:
         WriteRemoteDropFile();
         start = scripted.now + 1;  // the menu is up once RIP detection has waited its second
     }
-    // The call: "a", the given keys a second apart, then "q".
-    void Compose(const std::vector<std::string>& keys) {
+    // The call: "a", the given keys a second apart, then "q" (later when
+    // the post waits: keys typed meanwhile are purged at the menu).
+    void Compose(const std::vector<std::string>& keys, double quitAfter = 1) {
         double at = start;
         scripted.CallerSends(at += 1, "a");
         for (const auto& k : keys) scripted.CallerSends(at += 1, k);
-        scripted.CallerSends(at + 1, "q");
+        scripted.CallerSends(at + quitAfter, "q");
         Run();
     }
     std::vector<std::string> Wall() { return SplitCrLf(ReadFile("DAUBRITE.DAT")); }
@@ -139,7 +143,7 @@ TEST_F(ComposeTest, CannedLinesComeUpFairlyWithTheFirstTwiceAsOften) {
 
 TEST_F(ComposeTest, AStaleLockIsTakenOverAfterItsWait) {
     WriteFile("WORKING.TMP", "WORKING\r\n");
-    Compose({"\r"});
+    Compose({"\r"}, 7);
     EXPECT_FALSE(Exists("WORKING.TMP"));
     EXPECT_EQ(Wall().size(), 20u);
     EXPECT_GE(scripted.now - start, 5.0);
@@ -156,17 +160,22 @@ TEST_F(ComposeTest, PostingRecreatesAWallRemovedDuringTheCall) {
 }
 
 TEST_F(ComposeTest, AFailedPostLeavesNoLockAndTheOldWall) {
-    // A directory in the way of the new wall's temporary file.
-    scripted.Do(start + 1.5, [this] {
-        std::filesystem::create_directory(dir + "/DAUBRITE.DAT.new." + std::to_string(getpid()));
-    });
-    WriteFile("DAUBRITE.DAT", " old\r\n      sig\r\n");
+    // A wall that even the superuser may read but not write: the kernel's
+    // own read-only file behind a link.
+    const char* kernelFile = "/proc/sys/kernel/osrelease";
+    if (access(kernelFile, W_OK) == 0 || access(kernelFile, R_OK) != 0)
+        GTEST_SKIP() << kernelFile << " is not read-only here";
+    std::filesystem::create_symlink(kernelFile, "DAUBRITE.DAT");
     std::string before = ReadFile("DAUBRITE.DAT");
     Compose({"\r"});
     EXPECT_FALSE(Exists("WORKING.TMP"));
     auto log = LogLines();
-    EXPECT_EQ(log[log.size() - 3], " Path/File Access error.");
+    EXPECT_EQ(log[log.size() - 3], " Permission Denied.");
+    EXPECT_TRUE(std::filesystem::is_symlink("DAUBRITE.DAT"));
     EXPECT_EQ(ReadFile("DAUBRITE.DAT"), before);
+    // Nothing of the failed replace is left beside the wall.
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        EXPECT_EQ(e.path().filename().string().find("DAUBRITE.DAT."), std::string::npos) << e.path();
 }
 
 TEST_F(ComposeTest, ShortCannedLinesEndTheCall) {
@@ -184,4 +193,99 @@ TEST_F(ComposeTest, ASysopKeyDuringTheLockWaitEndsTheCallAndLeavesTheLockAlone) 
     EXPECT_EQ(Wall(), std::vector<std::string>(20, ""));
     auto log = LogLines();
     EXPECT_EQ(log[log.size() - 2], "      Sysop Disconnected Caller.");
+}
+
+namespace {
+
+// Another live node's hold: a lock file, or the turn at the door directory,
+// with the advisory lock a living holder keeps on it.
+class HeldByAnother {
+public:
+    explicit HeldByAnother(const std::string& name) {
+        if (name != ".") std::ofstream(name, std::ios::binary) << "WORKING\r\n";
+        fd_ = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        flock(fd_, LOCK_SH);
+    }
+    ~HeldByAnother() { close(fd_); }
+
+private:
+    int fd_;
+};
+
+struct WaitEnding {
+    std::string name;
+    std::map<int, std::string> dropChanges;
+    void (*script)(ScriptedPlatform&, double postStarts);
+    double endsWithin;  // seconds after the post started
+    bool (*ended)(ComposeTest&);
+    std::string held;   // what another node holds meanwhile
+};
+
+void PrintTo(const WaitEnding& ending, std::ostream* out) { *out << ending.name; }
+
+class LockWaitTest : public ComposeTest, public ::testing::WithParamInterface<WaitEnding> {
+public:
+    std::vector<std::string> LogTail() {
+        auto log = LogLines();
+        return log.size() >= 2 ? std::vector<std::string>(log.end() - 2, log.end()) : log;
+    }
+};
+
+}  // namespace
+
+// Each pass of the wait, for the turn at the directory as for the lock file,
+// is a point where the call may end; the other node's hold stays its own.
+TEST_P(LockWaitTest, EveryPassWatchesTheCall) {
+    const WaitEnding& ending = GetParam();
+    WriteRemoteDropFile(ending.dropChanges);
+    HeldByAnother holder(ending.held);
+    double postStarts = start + 2;
+    scripted.CallerSends(start + 1, "a");
+    scripted.CallerSends(postStarts, "\r");  // a canned line: straight to the post
+    ending.script(scripted, postStarts);
+    Run();
+    EXPECT_TRUE(ending.ended(*this));
+    EXPECT_LT(scripted.now - postStarts, ending.endsWithin);
+    EXPECT_EQ(Wall(), std::vector<std::string>(20, ""));
+    if (ending.held != ".") {
+        EXPECT_EQ(ReadFile(ending.held), "WORKING\r\n");
+    }
+}
+
+namespace {
+
+void HangUp(ScriptedPlatform& s, double at) { s.CallerHangsUp(at + 2); }
+void PressF3(ScriptedPlatform& s, double at) { s.SysopPresses(at + 2, 3); }
+void Nothing(ScriptedPlatform&, double) {}
+bool Dropped(ComposeTest& t) {
+    return static_cast<LockWaitTest&>(t).LogTail().front() == "      Caller Dropped Carrier!";
+}
+bool Disconnected(ComposeTest& t) {
+    return static_cast<LockWaitTest&>(t).LogTail().front() == "      Sysop Disconnected Caller.";
+}
+bool Expired(ComposeTest& t) {
+    return t.scripted.sent.find("Sorry, Your Time Has Expired") != std::string::npos;
+}
+bool TimedOut(ComposeTest& t) { return t.ScreenShows("Caller Inactivity Timeout!"); }
+
+}  // namespace
+
+// The turn at the directory is waited for five seconds at most, so only
+// the quick endings stand against it.
+INSTANTIATE_TEST_SUITE_P(
+    Endings, LockWaitTest,
+    ::testing::Values(WaitEnding{"HangUpAtTheLock", {}, HangUp, 2.1, Dropped, "WORKING.TMP"},
+                      WaitEnding{"SysopKeyAtTheLock", {}, PressF3, 2.1, Disconnected, "WORKING.TMP"},
+                      WaitEnding{"TimeLimitAtTheLock", {{19, "2"}}, Nothing, 31, Expired, "WORKING.TMP"},
+                      WaitEnding{"InactivityAtTheLock", {}, Nothing, 182, TimedOut, "WORKING.TMP"},
+                      WaitEnding{"HangUpAtTheTurn", {}, HangUp, 2.1, Dropped, "."},
+                      WaitEnding{"SysopKeyAtTheTurn", {}, PressF3, 2.1, Disconnected, "."}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ComposeTest, ATurnHeldByAnotherDelaysThePostFiveSecondsAtMost) {
+    HeldByAnother holder(".");
+    Compose({"\r"}, 7);
+    EXPECT_EQ(Wall()[18].substr(0, 13), " Canned line ");
+    EXPECT_GE(scripted.now - start, 5.0);
+    EXPECT_LT(scripted.now - start, 10.0);
 }

@@ -6,7 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sstream>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,4 +129,107 @@ TEST_F(DosFilesTest, AppendedLinesOfManyProcessesNeverMix) {
 TEST_F(DosFilesTest, AFullDiskIsFailure61) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     EXPECT_EQ(FailureOf([] { AppendFile full("/dev/full"); full.WriteLine("x"); }), 61);
+}
+
+TEST_F(DosFilesTest, AReplacedFileKeepsItsModeAndGroup) {
+    passwd* nobody = getpwnam("nobody");
+    group* nogroup = nobody ? getgrgid(nobody->pw_gid) : nullptr;
+    for (mode_t mode : {0644, 0600, 0666, 0440}) {
+        Write("kept.txt", "old\r\n");
+        chmod("kept.txt", mode);
+        if (geteuid() == 0 && nogroup) chown("kept.txt", nobody->pw_uid, nogroup->gr_gid);
+        struct stat before {};
+        stat("kept.txt", &before);
+        mode_t oldMask = umask(077);
+        ReplaceFile("kept.txt", {"new"});
+        umask(oldMask);
+        struct stat after {};
+        ASSERT_EQ(stat("kept.txt", &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_uid, before.st_uid);  // as far as this process may keep it
+        EXPECT_EQ(Read("kept.txt"), "new\r\n");
+    }
+    // A new file is made as any other.
+    mode_t oldMask = umask(022);
+    ReplaceFile("fresh.txt", {"x"});
+    umask(oldMask);
+    struct stat fresh {};
+    ASSERT_EQ(stat("fresh.txt", &fresh), 0);
+    EXPECT_EQ(fresh.st_mode & 0777, 0644u);
+}
+
+TEST_F(DosFilesTest, AReplaceNeverWritesThroughALinkBesideTheFile) {
+    // Where the temporary file once had a name anyone could work out.
+    Write("precious", "not the door's\r\n");
+    Write("wall.txt", "old\r\n");
+    fs::create_symlink("precious", "wall.txt.new." + std::to_string(getpid()));
+    ReplaceFile("wall.txt", {"new"});
+    EXPECT_EQ(Read("precious"), "not the door's\r\n");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("wall.txt")));
+    EXPECT_EQ(Read("wall.txt"), "new\r\n");
+}
+
+TEST_F(DosFilesTest, AReplaceRemovesTheTemporariesOfWritersThatDied) {
+    Write("wall.txt", "old\r\n");
+    Write("wall.txt.new.12345", "a dead writer's\r\n");  // as an earlier replace left it
+    Write("wall.txt.new.Live", "a live writer's\r\n");
+    int live = open("wall.txt.new.Live", O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(live, LOCK_EX), 0);
+    Write("precious", "not the door's\r\n");
+    fs::create_symlink("precious", "wall.txt.new.link");
+    Write("other.txt.new.1", "another file's\r\n");
+    ReplaceFile("wall.txt", {"new"});
+    close(live);
+    EXPECT_FALSE(fs::exists("wall.txt.new.12345"));
+    EXPECT_TRUE(fs::exists("wall.txt.new.Live"));
+    EXPECT_TRUE(fs::is_symlink("wall.txt.new.link"));
+    EXPECT_EQ(Read("precious"), "not the door's\r\n");
+    EXPECT_TRUE(fs::exists("other.txt.new.1"));
+    EXPECT_EQ(Read("wall.txt"), "new\r\n");
+}
+
+TEST_F(DosFilesTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
+    Write("wall.txt", "old\r\n");
+    // A file-size limit makes the temporary's write fail as a full disk does.
+    pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit small{16, 16};
+        setrlimit(RLIMIT_FSIZE, &small);
+        try {
+            ReplaceFile("wall.txt", std::vector<std::string>(10, "a line too many"));
+        } catch (const DoorFailure& f) {
+            _exit(f.number);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 61);
+    EXPECT_EQ(Read("wall.txt"), "old\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+TEST_F(DosFilesTest, AFileThisProcessMayNotWriteIsNotReplaced) {
+    passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || !nobody) GTEST_SKIP() << "another user's file needs the superuser";
+    fs::permissions(".", fs::perms::all);
+    Write("wall.txt", "the superuser's\r\n");
+    chmod("wall.txt", 0444);
+    pid_t child = fork();
+    if (child == 0) {
+        if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(1);
+        try {
+            ReplaceFile("wall.txt", {"a node's"});
+        } catch (const DoorFailure& f) {
+            _exit(f.number);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 70);
+    EXPECT_EQ(Read("wall.txt"), "the superuser's\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }

@@ -219,3 +219,73 @@ TEST(WallLayout, TellsTheDoorsLayoutFromAHandEditedWall) {
     };
     for (const auto& c : cases) EXPECT_EQ(InWallLayout(c.wall), c.inLayout) << c.what;
 }
+
+namespace {
+
+std::vector<std::string> Entry(int n, bool longSignature = false) {
+    return WallEntryLines("text " + std::to_string(n), longSignature ? std::string(31, 'L') : "SIG",
+                          "01-05-1993");
+}
+
+std::vector<std::string> Joined(std::vector<std::vector<std::string>> parts) {
+    std::vector<std::string> lines;
+    for (const auto& part : parts) lines.insert(lines.end(), part.begin(), part.end());
+    return lines;
+}
+
+}  // namespace
+
+TEST(WallTrim, LongSignaturesNeverBreakTheWallsEntries) {
+    std::vector<std::string> wall(20, "");
+    for (int n = 1; n <= 200; ++n) {
+        auto entry = Entry(n, n % 3 == 0 || n % 7 == 0);
+        wall = TrimmedWall(wall, entry);
+        SCOPED_TRACE(n);
+        ASSERT_LE(wall.size(), 21u);
+        ASSERT_TRUE(std::equal(entry.begin(), entry.end(), wall.end() - static_cast<long>(entry.size())));
+        auto pieces = SplitWall(wall);
+        // Whole entries only, once the blank wall's empty lines are gone,
+        // and never fewer lines than one more entry would overfill.
+        std::size_t loose = 0;
+        while (loose < pieces.size() && !pieces[loose].isEntry) ++loose;
+        for (std::size_t k = loose; k < pieces.size(); ++k) ASSERT_TRUE(pieces[k].isEntry) << k;
+        for (std::size_t k = 0; k < loose; ++k) ASSERT_EQ(wall[k], "");
+        if (loose == 0) ASSERT_GE(wall.size(), 19u);
+    }
+}
+
+TEST(WallTrim, AWallBeginningInsideAnEntryOrTooLongIsHealedByTheNextPost) {
+    auto cut = Entry(0, true);  // a long signature's entry, its top cut away
+    auto orphanDate = std::vector<std::string>{cut[2]};
+    auto orphanSignature = std::vector<std::string>{cut[1], cut[2]};
+    std::vector<std::vector<std::string>> ten, nine, three, fifteen;
+    for (int n = 1; n <= 15; ++n) {
+        if (n <= 10) ten.push_back(Entry(n));
+        if (n <= 9) nine.push_back(Entry(n));
+        if (n <= 3) three.push_back(Entry(n));
+        fifteen.push_back(Entry(n));
+    }
+    auto with = [](std::vector<std::string> head, std::vector<std::vector<std::string>> entries) {
+        entries.insert(entries.begin(), head);
+        return Joined(entries);
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> wall;
+        std::string first;  // the wall's first line after the post
+        std::size_t lines;
+    } cases[] = {
+        {"a date line left at the top of a full wall", with(orphanDate, ten), " text 2", 20},
+        {"a signature and date at the top", with(orphanSignature, nine), " text 1", 20},
+        {"a date line at the top of a short wall", with(orphanDate, three), " text 1", 8},
+        {"a wall edited to 30 lines", Joined(fifteen), " text 7", 20},
+        {"a sysop's heading over ten entries", with({" Welcome!"}, ten), " text 2", 20},
+        {"a sysop's heading over three entries", with({" Welcome!"}, three), " Welcome!", 9},
+    };
+    for (const auto& c : cases) {
+        auto wall = TrimmedWall(c.wall, Entry(99));
+        EXPECT_EQ(wall.front(), c.first) << c.what;
+        EXPECT_EQ(wall.size(), c.lines) << c.what;
+        EXPECT_EQ(wall.back(), Entry(99).back()) << c.what;
+    }
+}
