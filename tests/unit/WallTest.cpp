@@ -194,32 +194,6 @@ TEST(WallSplit, AWallBeginningInsideAnEntryStartsWithLooseLines) {
     EXPECT_FALSE(pieces[4].isEntry);
 }
 
-TEST(WallLayout, TellsTheDoorsLayoutFromAHandEditedWall) {
-    auto two = WallEntryLines("Hello", "Anonymous", "01-05-1993");
-    auto three = WallEntryLines("Long", std::string(31, 'S'), "12-31-2026");
-    auto join = [](std::initializer_list<std::vector<std::string>> parts) {
-        std::vector<std::string> wall;
-        for (const auto& part : parts) wall.insert(wall.end(), part.begin(), part.end());
-        return wall;
-    };
-    struct Case {
-        const char* what;
-        std::vector<std::string> wall;
-        bool inLayout;
-    } cases[] = {
-        {"an empty file", {}, true},
-        {"a blank wall", std::vector<std::string>(20, ""), true},
-        {"blank lines above entries", join({{"", ""}, two, three, two}), true},
-        {"entries alone", join({two, two}), true},
-        {"a stray line above the entries", join({{"stray"}, two}), false},
-        {"an empty line between entries", join({two, {""}, two}), false},
-        {"a stray line below them", join({two, {" more"}}), false},
-        {"a text line without its blank", join({{"Hello", two[1]}}), false},
-        {"a wall that begins inside an entry", join({{three[1], three[2]}, two}), false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(InWallLayout(c.wall), c.inLayout) << c.what;
-}
-
 namespace {
 
 std::vector<std::string> Entry(int n, bool longSignature = false) {
@@ -234,6 +208,27 @@ std::vector<std::string> Joined(std::vector<std::vector<std::string>> parts) {
 }
 
 }  // namespace
+
+TEST(WallLayout, TellsTheDoorsLayoutFromAHandEditedWall) {
+    auto two = WallEntryLines("Hello", "Anonymous", "01-05-1993");
+    auto three = WallEntryLines("Long", std::string(31, 'S'), "12-31-2026");
+    struct Case {
+        const char* what;
+        std::vector<std::string> wall;
+        bool inLayout;
+    } cases[] = {
+        {"an empty file", {}, true},
+        {"a blank wall", std::vector<std::string>(20, ""), true},
+        {"blank lines above entries", Joined({{"", ""}, two, three, two}), true},
+        {"entries alone", Joined({two, two}), true},
+        {"a stray line above the entries", Joined({{"stray"}, two}), false},
+        {"an empty line between entries", Joined({two, {""}, two}), false},
+        {"a stray line below them", Joined({two, {" more"}}), false},
+        {"a text line without its blank", Joined({{"Hello", two[1]}}), false},
+        {"a wall that begins inside an entry", Joined({{three[1], three[2]}, two}), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(InWallLayout(c.wall), c.inLayout) << c.what;
+}
 
 TEST(WallTrim, LongSignaturesNeverBreakTheWallsEntries) {
     std::vector<std::string> wall(20, "");
@@ -250,7 +245,9 @@ TEST(WallTrim, LongSignaturesNeverBreakTheWallsEntries) {
         while (loose < pieces.size() && !pieces[loose].isEntry) ++loose;
         for (std::size_t k = loose; k < pieces.size(); ++k) ASSERT_TRUE(pieces[k].isEntry) << k;
         for (std::size_t k = 0; k < loose; ++k) ASSERT_EQ(wall[k], "");
-        if (loose == 0) ASSERT_GE(wall.size(), 19u);
+        if (loose == 0) {
+            ASSERT_GE(wall.size(), 19u);
+        }
     }
 }
 
