@@ -50,11 +50,14 @@ public:
 class Display {
 public:
     virtual ~Display() = default;
+    // Shows what changed since the last showing, now.
     virtual void Show(const TextScreen& screen) = 0;
+    // The same in the middle of output: a burst of it is shown as one.
+    virtual void ShowSoon(const TextScreen& screen) = 0;
 };
 
-// Blocks until input may be there (caller's line or local keyboard) or the
-// clock has reached `until`, whichever comes first.
+// Blocks until input may be there (caller's line or local keyboard), a
+// signal comes, or the clock has reached `until`, whichever comes first.
 class Waiter {
 public:
     virtual ~Waiter() = default;

@@ -42,6 +42,7 @@ public:
     bool dtrDropped = false;
     bool closed = false;
     int purges = 0;
+    int waits = 0;  // how often the door slept
 
     TextScreen screen;
 
@@ -63,6 +64,7 @@ public:
 
     // Display
     void Show(const TextScreen&) override {}
+    void ShowSoon(const TextScreen&) override {}
 
     // Waiter
     void WaitForInput(double until) override;
