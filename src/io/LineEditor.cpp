@@ -72,7 +72,7 @@ std::string ReadLine() {
                 if (TakeChar(line, c)) return line;
             }
         } else {
-            WaitForInputOrNextSecond();
+            WaitForInputOrDue();
             continue;
         }
         TimeCheck();
