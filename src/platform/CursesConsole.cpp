@@ -29,6 +29,7 @@ const short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_C
 // A burst of output (a screen drawn line by line) is shown as one redraw,
 // and a long one that the caller's line holds up at least this often.
 constexpr double kBurstSeconds = 0.05;
+constexpr double kKeyLookSeconds = 0.01;
 
 // Terminal descriptions every ncurses installation ships, for a TERM the
 // machine does not know.
@@ -247,15 +248,22 @@ void CursesConsole::TakeKey(int status, unsigned int ch) {
     if (byte >= 0) keys_.push_back(std::string(1, static_cast<char>(byte)));
 }
 
-void CursesConsole::Pump() {
+void CursesConsole::ReadTerminal() {
     if (!live_) return;
+    lastRead_ = SteadySeconds();
     wint_t ch;
     int status;
     while ((status = get_wch(&ch)) != ERR) TakeKey(status, ch);
 }
 
+void CursesConsole::Pump() {
+    // Between the steps of output a look now and then is enough for F1 to F4;
+    // a look at every step would cost more than the output itself.
+    if (live_ && SteadySeconds() - lastRead_ >= kKeyLookSeconds) ReadTerminal();
+}
+
 std::string CursesConsole::ReadKey() {
-    Pump();
+    ReadTerminal();
     if (keys_.empty()) return {};
     std::string key = keys_.front();
     keys_.pop_front();

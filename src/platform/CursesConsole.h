@@ -28,6 +28,7 @@ public:
 
 private:
     bool OpenTerminal();
+    void ReadTerminal();
     void TakeKey(int status, unsigned int ch);
     short PairOf(const Cell& cell) const;
     unsigned int AttributesOf(const Cell& cell) const;
@@ -39,7 +40,8 @@ private:
     int colours_ = 0;  // 16, 8, or 0 for none
     int bellsRung_ = 0;
     unsigned long changesShown_ = ~0UL;
-    double unshownSince_ = -1;  // when a change not yet shown was first seen
+    double unshownSince_ = -1;
+    double lastRead_ = 0;  // when the terminal's input was last taken  // when a change not yet shown was first seen
     std::string terminalNotice_;  // the stand-in for an unknown TERM, when one was needed
     ConsoleFrame shown_;
     struct screen* term_ = nullptr;
