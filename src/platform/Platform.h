@@ -31,6 +31,9 @@ public:
     virtual void ClosePort() = 0;
     // The descriptor to wait on for received bytes or a hang-up; -1 for none.
     virtual int WaitHandle() const = 0;
+    // True when the carrier is watched on modem lines, which say nothing to
+    // a wait: then a wait looks at them at least once a second.
+    virtual bool CarrierNeedsLooking() const = 0;
 };
 
 // The local keyboard. Keys come back as DOS gives them: one character, or a

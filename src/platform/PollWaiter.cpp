@@ -11,7 +11,8 @@ void PollWaiter::WaitForInput(double until) {
     if (platform.display && platform.screen) platform.display->Show(*platform.screen);
     double left = until - platform.clock->Now();
     if (left <= 0) return;
-    int timeout = static_cast<int>(std::ceil(std::min(left, 86400.0) * 1000.0));
+    double longest = platform.port && platform.port->CarrierNeedsLooking() ? 1.0 : 86400.0;
+    int timeout = static_cast<int>(std::ceil(std::min(left, longest) * 1000.0));
 
     pollfd fds[3];
     int count = 0;

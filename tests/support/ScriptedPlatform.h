@@ -57,6 +57,7 @@ public:
     void SetDtr(int on) override { dtrDropped = dtrDropped || on == 0; }
     void ClosePort() override { closed = true; }
     int WaitHandle() const override { return -1; }
+    bool CarrierNeedsLooking() const override { return false; }
 
     // Keyboard
     std::string ReadKey() override;
