@@ -32,8 +32,10 @@ constexpr double kBurstSeconds = 0.05;
 constexpr double kKeyLookSeconds = 0.01;
 
 // Terminal descriptions every ncurses installation ships, for a TERM the
-// machine does not know.
-const char* const kStandIns[] = {"ansi", "vt100"};
+// machine does not know. The VT100's margins behave as today's terminals'
+// do; "ansi" has colours but margins of the DOS kind, which put a curses
+// screen on such a terminal a row out of place.
+const char* const kStandIns[] = {"vt100", "ansi"};
 
 // What terminals of the xterm, VT and Linux-console kinds send for the keys
 // the door uses, for when the stand-in's description names other sequences.

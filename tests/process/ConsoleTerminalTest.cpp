@@ -59,6 +59,8 @@ public:
 
     bool Started() const { return started_; }
     std::vector<std::string> Screen() const { return Rows(Output(tmux_ + "capture-pane -p")); }
+    // The rows with the terminal's colour and attribute sequences.
+    std::vector<std::string> ColouredScreen() const { return Rows(Output(tmux_ + "capture-pane -p -e")); }
     std::string ScreenText() const { return Output(tmux_ + "capture-pane -p"); }
     std::string Query(const std::string& format) const {
         return Output(tmux_ + "display-message -p '" + format + "'");
@@ -71,7 +73,11 @@ public:
                      std::to_string(rows) + " >/dev/null 2>&1").c_str());
     }
 
-    // Waits until the screen holds the text, up to a generous bound.
+    // Waits until the test holds, up to a generous bound.
+    template <typename Test>
+    bool Until(Test test, double seconds = 10) const {
+        return Await(test, seconds);
+    }
     bool Shows(const std::string& text, double seconds = 10) const {
         return Await([&] { return ScreenText().find(text) != std::string::npos; }, seconds);
     }
@@ -193,12 +199,12 @@ TEST(ConsoleTerminal, An80x24TerminalShowsBothStatusRowsAndThePrompt) {
     DoorProcess door;
     door.WriteRemoteDropFile(kLocal);
     Terminal terminal(door, 80, 24, Door("TERM=xterm", "DAUBRITE.CFG"));
-    ASSERT_TRUE(terminal.Shows("<R>ead The Wall, <A>dd To The Wall, or <Q>uit?"));
-    auto screen = terminal.Screen();
-    ASSERT_EQ(screen.size(), 24u);
-    EXPECT_EQ(screen[0].rfind(" Daubrite 2.00", 0), 0u) << terminal.ScreenText();
-    EXPECT_EQ(screen[23].rfind(" Caller: JOHN SMITH", 0), 0u) << terminal.ScreenText();
-    EXPECT_EQ(screen[22].rfind("<R>ead The Wall", 0), 0u) << terminal.ScreenText();
+    EXPECT_TRUE(terminal.Until([&] {
+        auto screen = terminal.Screen();
+        return screen.size() == 24 && screen[0].starts_with(" Daubrite 2.00") &&
+               screen[22].starts_with("<R>ead The Wall, <A>dd To The Wall, or <Q>uit?") &&
+               screen[23].starts_with(" Caller: JOHN SMITH");
+    })) << terminal.ScreenText();
     terminal.Keys("q");
     EXPECT_TRUE(terminal.Ended());
 }
@@ -209,12 +215,12 @@ TEST(ConsoleTerminal, FiveDigitMinutesLeaveTheBottomRowWhole) {
     lines[19] = "10000";
     door.WriteRemoteDropFile(lines);
     Terminal terminal(door, 80, 25, Door("TERM=xterm", "DAUBRITE.CFG"));
-    ASSERT_TRUE(terminal.Shows("<R>ead The Wall"));
-    auto screen = terminal.Screen();
-    ASSERT_EQ(screen.size(), 25u);
-    EXPECT_EQ(screen[24], " Caller: JOHN SMITH" + std::string(22, ' ') + "Security: 20" +
-                              std::string(4, ' ') + "Baud: Local" + std::string(2, ' ') + "TL: 10000")
-        << terminal.ScreenText();
+    std::string bottom = " Caller: JOHN SMITH" + std::string(22, ' ') + "Security: 20" +
+                         std::string(4, ' ') + "Baud: Local" + std::string(2, ' ') + "TL: 10000";
+    EXPECT_TRUE(terminal.Until([&] {
+        auto screen = terminal.Screen();
+        return screen.size() == 25 && screen[24] == bottom;
+    })) << terminal.ScreenText();
     terminal.Keys("q");
     EXPECT_TRUE(terminal.Ended());
 }
@@ -225,13 +231,25 @@ TEST(ConsoleTerminal, AnUnknownTerminalGetsAStandInAndTheKeysWork) {
         door.WriteRemoteDropFile(kLocal);
         Terminal terminal(door, 80, 25, Door(term, "DAUBRITE.CFG"));
         ASSERT_TRUE(terminal.Shows("<R>ead The Wall")) << term << "\n" << terminal.ScreenText();
-        EXPECT_TRUE(terminal.Shows("; the console shows as \"ansi\".")) << terminal.ScreenText();
+        EXPECT_TRUE(terminal.Shows("; the console shows as \"vt100\".")) << terminal.ScreenText();
         terminal.Keys("r");
         ASSERT_TRUE(terminal.Shows("< ENTER >")) << term << "\n" << terminal.ScreenText();
         terminal.Keys("Enter");
-        ASSERT_TRUE(terminal.Shows("Version: 2.00")) << term;
+        // Every row in its place after a whole new screen: the notice on top,
+        // then the status rows around the text.
+        EXPECT_TRUE(terminal.Until([&] {
+            auto rows = terminal.Screen();
+            return rows.size() == 25 && rows[0].starts_with("TERM ") &&
+                   rows[1].starts_with(" Daubrite 2.00") && rows[23].starts_with("<R>ead The Wall") &&
+                   rows[24].starts_with(" Caller: JOHN SMITH");
+        })) << term << "\n" << terminal.ScreenText();
         terminal.Keys("F1");
         ASSERT_TRUE(terminal.Ended()) << term << "\n" << terminal.ScreenText();
+        // A terminal without an alternate screen keeps the last one too.
+        auto screen = terminal.Screen();
+        EXPECT_TRUE(Contains(screen, " The Sysop is returning you to the BBS")) << terminal.ScreenText();
+        EXPECT_TRUE(Contains(screen, " This door was made in Oregon!  *")) << terminal.ScreenText();
+        EXPECT_TRUE(Contains(screen, "Baud: Local  TL: 45")) << terminal.ScreenText();
         auto log = door.LogLines();
         ASSERT_GE(log.size(), 3u);
         EXPECT_EQ(log[log.size() - 3], "      Caller Read the wall") << term;
@@ -246,16 +264,38 @@ TEST(ConsoleTerminal, AResizedTerminalIsRedrawnAtOnce) {
     ASSERT_TRUE(terminal.Shows("<R>ead The Wall"));
     terminal.Resize(80, 24);
     // The door is idle at the menu: only the resize can make it redraw.
-    auto bothRowsInView = [&] {
-        auto screen = terminal.Screen();
-        return screen.size() == 24 && screen[0].rfind(" Daubrite 2.00", 0) == 0 &&
-               screen[23].rfind(" Caller: JOHN SMITH", 0) == 0;
-    };
-    for (int i = 0; i < 40 && !bothRowsInView(); ++i) usleep(50000);
-    EXPECT_TRUE(bothRowsInView()) << terminal.ScreenText();
+    EXPECT_TRUE(terminal.Until(
+        [&] {
+            auto screen = terminal.Screen();
+            return screen.size() == 24 && screen[0].starts_with(" Daubrite 2.00") &&
+                   screen[23].starts_with(" Caller: JOHN SMITH");
+        },
+        2))
+        << terminal.ScreenText();
     terminal.Resize(60, 20);
     EXPECT_TRUE(terminal.Shows("This terminal is 60x20, too small: the door needs 80x24.", 2))
         << terminal.ScreenText();
     terminal.Keys("q");
     EXPECT_TRUE(terminal.Ended());
+}
+
+TEST(ConsoleTerminal, BrightColoursOnSixteenColoursAndBoldOnEight) {
+    struct Case {
+        const char* term;
+        std::vector<std::string> present, absent;  // in the top status row
+    } cases[] = {
+        {"TERM=xterm-256color", {"\x1b[97m", "\x1b[45m"}, {"\x1b[1m"}},
+        {"TERM=xterm", {"\x1b[1m", "\x1b[37m", "\x1b[45m"}, {"\x1b[97m"}},
+    };
+    for (const auto& c : cases) {
+        DoorProcess door;
+        door.WriteRemoteDropFile(kLocal);
+        Terminal terminal(door, 80, 25, Door(c.term, "DAUBRITE.CFG"));
+        ASSERT_TRUE(terminal.Shows("<R>ead The Wall")) << c.term;
+        std::string top = terminal.ColouredScreen().at(0);
+        for (const auto& s : c.present) EXPECT_NE(top.find(s), std::string::npos) << c.term << ": " << top;
+        for (const auto& s : c.absent) EXPECT_EQ(top.find(s), std::string::npos) << c.term << ": " << top;
+        terminal.Keys("q");
+        EXPECT_TRUE(terminal.Ended());
+    }
 }
