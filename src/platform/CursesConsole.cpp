@@ -149,10 +149,15 @@ void CursesConsole::Close() {
     const char* alternate = tigetstr("smcup");
     bool usesAlternateScreen = alternate && alternate != reinterpret_cast<const char*>(-1) && *alternate;
     endwin();
+    collected.clear();
     if (usesAlternateScreen) {
         LeaveScreenBehind();
+    } else if (int used = RowsUsed(); used < LINES) {
+        // The screen stays; the prompt goes right below it, not onto its last row.
+        const char* address = tigetstr("cup");
+        if (address && address != reinterpret_cast<const char*>(-1))
+            tputs(tiparm(address, used, 0), 1, Collect);
     } else {
-        // The screen stays; the prompt goes below its last row, not onto it.
         collected = "\r\n";
     }
     for (std::size_t done = 0; done < collected.size();) {
@@ -167,10 +172,9 @@ void CursesConsole::Close() {
 
 // Back on the terminal's normal screen, the last frame once more as text.
 void CursesConsole::LeaveScreenBehind() const {
-    collected.clear();
     bool wrapsAtLastColumn = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
     std::mbstate_t state{};
-    for (int r = 0; r < shown_.rows; ++r) {
+    for (int r = 0, used = RowsUsed(); r < used; ++r) {
         int end = shown_.columns;
         while (end > 0 && shown_.At(r, end - 1) == Cell{}) --end;
         const Cell* previous = nullptr;
@@ -200,6 +204,14 @@ void CursesConsole::LeaveScreenBehind() const {
         PutCapability("sgr0");
         if (!(wrapsAtLastColumn && end == COLS)) collected += "\r\n";
     }
+}
+
+// The terminal's rows down to the last that shows anything.
+int CursesConsole::RowsUsed() const {
+    for (int r = shown_.rows; r > 0; --r)
+        for (int c = 0; c < shown_.columns; ++c)
+            if (!(shown_.At(r - 1, c) == Cell{})) return r;
+    return 0;
 }
 
 short CursesConsole::PairOf(const Cell& cell) const {

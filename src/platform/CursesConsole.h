@@ -34,6 +34,7 @@ private:
     unsigned int AttributesOf(const Cell& cell) const;
     std::vector<std::string> Notices() const;
     void LeaveScreenBehind() const;
+    int RowsUsed() const;
 
     bool live_ = false;
     bool resized_ = false;
