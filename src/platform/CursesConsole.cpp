@@ -117,6 +117,8 @@ CursesConsole::CursesConsole(bool useTerminal) {
     // Bright colours of their own where the terminal has sixteen; where it
     // has eight, the bright half is the dark half in bold.
     colours_ = COLORS >= 16 && COLOR_PAIRS >= 128 ? 16 : 8;
+    // Pair 0 stays the terminal's own default: it stands for black on black,
+    // which shows nothing whatever it is, so the pairs fit terminals of 64.
     for (int fg = 0; fg < colours_; ++fg)
         for (int bg = 0; bg < 8; ++bg)
             if (fg * 8 + bg > 0 && fg * 8 + bg < COLOR_PAIRS)
