@@ -7,6 +7,7 @@ command -v g++ >/dev/null || need+=(g++)
 command -v python3 >/dev/null || need+=(python3)
 [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -e /usr/include/ncursesw/curses.h ] || [ -e /usr/include/curses.h ] || need+=(libncurses-dev)
+command -v tmux >/dev/null || need+=(tmux)
 [ -e /usr/share/terminfo/x/xterm ] || [ -e /lib/terminfo/x/xterm ] || need+=(ncurses-base)
 # The Debian package: cpack finds the libraries the door needs with dpkg-shlibdeps.
 command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)

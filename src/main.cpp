@@ -17,10 +17,10 @@ int main(int argc, char** argv) {
 
     SystemClock clock;
     TermiosPort port;
+    TextScreen screen;  // outlives the console, which leaves it on the terminal
     // A caller on standard I/O has the terminal: the sysop's console keeps off it.
     CursesConsole console(!TermiosPort::CallerOnStandardIo());
     PollWaiter waiter;
-    TextScreen screen;
     platform = {&clock, &port, &console, &console, &waiter, &screen};
 
     int code = RunCall(commandText);

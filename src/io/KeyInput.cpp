@@ -8,7 +8,34 @@
 #include "platform/Events.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+// A moment past a change of the minutes, so that the new value is there.
+constexpr double kPastTheChange = 0.05;
+
+// The clock's minute on the top status row changes on the whole minute; the
+// time left, rounded, changes when the elapsed time passes a half minute.
+double NextMinuteChange(double now) {
+    double clockMinute = (std::floor(now / 60.0) + 1.0) * 60.0;
+    double start = call.caller.startClock;
+    double timeLeftStep = start + 30.0 + 60.0 * (std::floor((now - start - 30.0) / 60.0) + 1.0);
+    return std::min(clockMinute, timeLeftStep) + kPastTheChange;
+}
+
+// The next whole second at which the inactivity rules of a wait act: the
+// warning at 120 idle seconds (a key wait) or past 120 (the line editor),
+// the end past 180.
+double NextInactivityStep(double now) {
+    double base = std::trunc(call.idleStart);
+    for (int step : {120, 121, 181})
+        if (base + step > now) return base + step;
+    return now + 1.0;
+}
+
+}  // namespace
 
 int IdleSeconds() {
     return static_cast<int>(std::trunc(platform.clock->Now()) - std::trunc(call.idleStart));
@@ -22,6 +49,7 @@ void TimeCheck() {
         ReturnToBbs();
     }
     call.clockText = ClockTextOf(platform.clock->TimeText());
+    call.nextTimeCheck = NextMinuteChange(platform.clock->Now());
     if (call.caller.isLocal && !call.config.localStatusLine) return;
     DrawStatusRows();
 }
@@ -42,8 +70,13 @@ std::string ReadLocalKey() {
     return key;
 }
 
-void WaitForInputOrNextSecond() {
-    platform.waiter->WaitForInput(std::floor(platform.clock->Now()) + 1.0);
+void WaitForInputOrDue() {
+    double now = platform.clock->Now();
+    if (now >= call.nextTimeCheck) {
+        TimeCheck();
+        return;
+    }
+    platform.waiter->WaitForInput(std::min(NextInactivityStep(now), call.nextTimeCheck));
 }
 
 void WatchWhileWaiting() {
@@ -74,7 +107,7 @@ std::string GetKey() {
         if (idle > 180) InactivityTimeout("Caller Inactivity Timeout!");
         key = ReadLocalKey();
         if (!key.empty() || CallerCharWaiting()) break;
-        WaitForInputOrNextSecond();
+        WaitForInputOrDue();
     }
     TimeCheck();
     if (CallerCharWaiting()) key = std::string(1, static_cast<char>(ReadCallerChar()));

@@ -26,8 +26,10 @@ std::string ReadLocalKey();
 // which may end the call here.
 void WatchWhileWaiting();
 
-// Blocks until input may be there or the next whole second of the clock.
-void WaitForInputOrNextSecond();
+// Blocks until input may be there, a signal comes, or something is due: the
+// next inactivity step, or the next change of the minutes on the status rows,
+// when it runs TimeCheck (which also ends the call when the time is up).
+void WaitForInputOrDue();
 
 // Prints a blinking timeout notice on the local screen and returns the
 // caller to the board.

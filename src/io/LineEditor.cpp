@@ -91,7 +91,7 @@ std::string ReadLine() {
                 if (c >= 0 && TakeChar(line, static_cast<char>(c))) return line;
             }
         } else {
-            WaitForInputOrNextSecond();
+            WaitForInputOrDue();
             continue;
         }
         TimeCheck();

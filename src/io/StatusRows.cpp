@@ -17,35 +17,37 @@ std::string ClockTextOf(const std::string& timeText) {
 void DrawStatusRows() {
     TextScreen& screen = Local();
     int row = screen.Row(), column = screen.Column();
+    // Every field is cut at column 80: a wrap there would scroll the
+    // one-row window empty.
 
     screen.SetWindow(1, 1);
     screen.SetColour(15, 5);
     screen.ClearWindow();
     screen.MoveToColumn(2);
-    screen.Print(std::string(ProgramName) + ProgramVersion);
+    screen.PrintCut(std::string(ProgramName) + ProgramVersion);
     if (call.desqviewVersion > 0) {
         screen.MoveToColumn(61);
-        screen.Print("DV");
+        screen.PrintCut("DV");
     }
     screen.MoveToColumn(65);
     screen.SetForeground(31);
-    screen.Print(call.ripTag);
+    screen.PrintCut(call.ripTag);
     screen.SetForeground(15);
     screen.MoveToColumn(69);
-    screen.Print(call.clockText);
+    screen.PrintCut(call.clockText);
 
     screen.SetColour(15, 0);
     screen.SetWindow(25, 25);
     screen.SetColour(15, 5);
     screen.ClearWindow();
     screen.MoveToColumn(2);
-    screen.Print("Caller: " + call.caller.name);
+    screen.PrintCut("Caller: " + call.caller.name);
     screen.MoveToColumn(42);
-    screen.Print("Security:" + NumberText(call.caller.securityLevel));
+    screen.PrintCut("Security:" + NumberText(call.caller.securityLevel));
     screen.MoveToColumn(58);
-    screen.Print("Baud: " + call.caller.baudText);
+    screen.PrintCut("Baud: " + call.caller.baudText);
     screen.MoveToColumn(71);
-    screen.Print("TL:" + NumberText(call.timeLeft));
+    screen.PrintCut("TL:" + NumberText(call.timeLeft));
 
     screen.SetColour(15, 0);
     screen.SetWindow(2, 24);

@@ -38,7 +38,7 @@ void RaiseSysopKey(int number) {
 void TakeEvents() {
     if (TakeHangupSignal()) RaiseCarrierLost();
     if (platform.keyboard) platform.keyboard->Pump();
-    if (platform.display && platform.screen) platform.display->Show(*platform.screen);
+    if (platform.display && platform.screen) platform.display->ShowSoon(*platform.screen);
     if (carrierPending && carrierHandler) {
         carrierPending = false;
         carrierHandler();

@@ -31,6 +31,9 @@ public:
     virtual void ClosePort() = 0;
     // The descriptor to wait on for received bytes or a hang-up; -1 for none.
     virtual int WaitHandle() const = 0;
+    // True when the carrier is watched on modem lines, which say nothing to
+    // a wait: then a wait looks at them at least once a second.
+    virtual bool CarrierNeedsLooking() const = 0;
 };
 
 // The local keyboard. Keys come back as DOS gives them: one character, or a
@@ -50,11 +53,14 @@ public:
 class Display {
 public:
     virtual ~Display() = default;
+    // Shows what changed since the last showing, now.
     virtual void Show(const TextScreen& screen) = 0;
+    // The same in the middle of output: a burst of it is shown as one.
+    virtual void ShowSoon(const TextScreen& screen) = 0;
 };
 
-// Blocks until input may be there (caller's line or local keyboard) or the
-// clock has reached `until`, whichever comes first.
+// Blocks until input may be there (caller's line or local keyboard), a
+// signal comes, or the clock has reached `until`, whichever comes first.
 class Waiter {
 public:
     virtual ~Waiter() = default;

@@ -1,5 +1,6 @@
 #include "platform/PollWaiter.h"
 
+#include "platform/Signals.h"
 #include "platform/TextScreen.h"
 
 #include <cmath>
@@ -10,16 +11,21 @@ void PollWaiter::WaitForInput(double until) {
     if (platform.display && platform.screen) platform.display->Show(*platform.screen);
     double left = until - platform.clock->Now();
     if (left <= 0) return;
-    int timeout = static_cast<int>(std::ceil(std::min(left, 1.0) * 1000.0));
+    double longest = platform.port && platform.port->CarrierNeedsLooking() ? 1.0 : 86400.0;
+    int timeout = static_cast<int>(std::ceil(std::min(left, longest) * 1000.0));
 
-    pollfd fds[2];
+    pollfd fds[3];
     int count = 0;
     int portFd = platform.port ? platform.port->WaitHandle() : -1;
     int keyFd = platform.keyboard && !keyboardGone_ ? platform.keyboard->WaitHandle() : -1;
+    int signalFd = SignalWaitHandle();
     if (portFd >= 0) fds[count++] = {portFd, POLLIN, 0};
     int keyIndex = count;
     if (keyFd >= 0) fds[count++] = {keyFd, POLLIN, 0};
+    // A signal that came just before the wait began ends it as well.
+    if (signalFd >= 0) fds[count++] = {signalFd, POLLIN, 0};
     poll(fds, static_cast<nfds_t>(count), timeout);
+    DrainSignalWakes();
     if (keyFd >= 0 && (fds[keyIndex].revents & (POLLHUP | POLLERR | POLLNVAL))) keyboardGone_ = true;
 }
 

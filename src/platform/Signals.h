@@ -10,3 +10,13 @@ void CatchInterruptSignal();
 
 // True once such a signal has come; it is taken once.
 bool TakeHangupSignal();
+
+// Also wakes a wait when the terminal is resized, beside whatever handler
+// curses has for it.
+void WakeOnResize();
+
+// Readable once one of those signals has come, so that a wait never sleeps
+// through one that came just before it began; -1 before CatchHangupSignals.
+int SignalWaitHandle();
+// Empties it again.
+void DrainSignalWakes();

@@ -23,6 +23,7 @@ public:
     void SetDtr(int on) override;
     void ClosePort() override;
     int WaitHandle() const override { return inFd_; }
+    bool CarrierNeedsLooking() const override { return haveModemLines_ && watch_ == 2; }
 
     // The device a port number stands for, after the device map.
     static std::string DevicePath(int port);

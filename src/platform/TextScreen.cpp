@@ -45,6 +45,17 @@ void TextScreen::NewLine() {
     LineFeed();
 }
 
+void TextScreen::PrintCut(const std::string& text) {
+    ++changes_;
+    for (unsigned char ch : text) {
+        if (column_ > kColumns) break;
+        cells_[row_ - 1][column_ - 1] = {ch, static_cast<unsigned char>(fg_),
+                                         static_cast<unsigned char>(bg_)};
+        ++column_;
+    }
+    if (column_ > kColumns) column_ = kColumns;
+}
+
 void TextScreen::MoveToColumn(int column) {
     ++changes_;
     if (column < column_) NewLine();

@@ -31,6 +31,9 @@ public:
     void Print(const std::string& text);
     void PrintLine(const std::string& text);
     void NewLine();
+    // Prints on the current row only: what would pass column 80 is cut, and
+    // the row neither wraps nor scrolls. The cursor stays on the row.
+    void PrintCut(const std::string& text);
     void MoveToColumn(int column);  // a column already passed starts a fresh row
     void Locate(int row, int column);  // the row is kept inside the window
     void Bell() {
@@ -39,6 +42,8 @@ public:
     }
 
     int Row() const { return row_; }
+    int WindowTop() const { return top_; }
+    int WindowBottom() const { return bottom_; }
     int Column() const { return column_; }
     int Bells() const { return bells_; }
     // Grows with every change of a cell, the cursor or the bell, so that a

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct CallState {
     double idleStart = 0;
     int warnedFlag = 0;
     int timeLeft = 0;
+    // When the minutes on the status rows or the time left next change; a
+    // wait looks at the time again then. Never before the first TimeCheck.
+    double nextTimeCheck = std::numeric_limits<double>::infinity();
 
     std::vector<std::string> cannedLines;
     std::string entryText;

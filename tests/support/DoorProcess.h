@@ -37,6 +37,8 @@ public:
     void SetEnv(const std::string& key, const std::string& value) { env_.emplace_back(key, value); }
     // The caller's line as the door left it.
     int CallerLine() const { return callerSlaveFd_; }
+    // The sysop's console as the door's terminal sees it; -1 without one.
+    int Console() const { return consoleFd_; }
     // Runs this program in place of the door binary, with the door's
     // directory on PATH.
     void RunInstead(const std::string& program) { program_ = program; }

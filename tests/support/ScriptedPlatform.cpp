@@ -108,6 +108,7 @@ std::string ScriptedPlatform::ReadKey() {
 }
 
 void ScriptedPlatform::WaitForInput(double until) {
+    ++waits;
     double next = until;
     auto consider = [&](double at) {
         if (at > now) next = std::min(next, at);

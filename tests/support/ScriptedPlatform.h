@@ -42,6 +42,7 @@ public:
     bool dtrDropped = false;
     bool closed = false;
     int purges = 0;
+    int waits = 0;  // how often the door slept
 
     TextScreen screen;
 
@@ -56,6 +57,7 @@ public:
     void SetDtr(int on) override { dtrDropped = dtrDropped || on == 0; }
     void ClosePort() override { closed = true; }
     int WaitHandle() const override { return -1; }
+    bool CarrierNeedsLooking() const override { return false; }
 
     // Keyboard
     std::string ReadKey() override;
@@ -63,6 +65,7 @@ public:
 
     // Display
     void Show(const TextScreen&) override {}
+    void ShowSoon(const TextScreen&) override {}
 
     // Waiter
     void WaitForInput(double until) override;

@@ -218,6 +218,15 @@ TEST_F(CallFlowTest, StatusRowsCellByCell) {
     }
 }
 
+TEST_F(CallFlowTest, FiveDigitMinutesEndTheBottomRowAtColumn80) {
+    WriteRemoteDropFile({{19, "10000"}});
+    scripted.CallerHangsUp(start + 1);
+    Run();
+    EXPECT_EQ(scripted.screen.RowText(25),
+              std::string(" Caller: JOHN SMITH").append(22, ' ') + "Security: 20 " +
+                  std::string(3, ' ') + "Baud: 38400" + std::string(2, ' ') + "TL: 10000 ");
+}
+
 TEST_F(CallFlowTest, ALongNameLeavesOnlyTheLaterFields) {
     std::string name(33, 'N');
     WriteRemoteDropFile({{10, name}});

@@ -51,3 +51,16 @@ TEST(TextScreen, CursorLeftMovesBackWithoutPrinting) {
     s.Print(std::string(1, TextScreen::kCursorLeft));
     EXPECT_EQ(s.Column(), 1);
 }
+
+TEST(TextScreen, ACutPrintStopsAtColumn80WithoutScrolling) {
+    TextScreen s;
+    s.SetWindow(25, 25);
+    s.SetColour(15, 5);
+    s.ClearWindow();
+    s.MoveToColumn(71);
+    s.PrintCut("TL: 10000 and more");
+    EXPECT_EQ(s.RowText(25), std::string(70, ' ') + "TL: 10000 ");
+    EXPECT_EQ(s.Row(), 25);
+    EXPECT_EQ(s.Column(), 80);
+    EXPECT_EQ(s.At(25, 80), (Cell{' ', 15, 5}));
+}
