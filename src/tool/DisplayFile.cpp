@@ -21,6 +21,7 @@ public:
     void SetDtr(int) override {}
     void ClosePort() override {}
     int WaitHandle() const override { return -1; }
+    bool CarrierNeedsLooking() const override { return false; }
 };
 
 }  // namespace

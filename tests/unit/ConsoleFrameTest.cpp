@@ -53,7 +53,9 @@ TEST(ConsoleFrame, SmallerTerminalsKeepTheStatusRowsAndTheNewestText) {
         for (std::size_t i = 0; i < c.expected.size(); ++i)
             EXPECT_EQ(FrameRow(f, static_cast<int>(i)), c.expected[i]) << c.rows << "x" << c.columns;
         EXPECT_EQ(FrameRow(f, c.rows - 1), c.columns < 6 ? "row" : "row 25") << c.rows;
-        if (c.rows >= 25 && c.notices.empty()) EXPECT_EQ(FrameRow(f, c.rows - 2), "row 24");
+        if (c.rows >= 25 && c.notices.empty()) {
+            EXPECT_EQ(FrameRow(f, c.rows - 2), "row 24");
+        }
         EXPECT_EQ(f.cursorRow, c.cursorRow) << c.rows << "x" << c.columns;
         EXPECT_EQ(f.cursorColumn, std::min(4, c.columns - 1));
     }
