@@ -35,10 +35,16 @@ void RaiseSysopKey(int number) {
     if (keysTrapped && keyPending == 0) keyPending = number;
 }
 
-void TakeEvents() {
+bool EventPending() {
     if (TakeHangupSignal()) RaiseCarrierLost();
     if (platform.keyboard) platform.keyboard->Pump();
-    if (platform.display && platform.screen) platform.display->Show(*platform.screen);
+    return carrierPending || keyPending != 0;
+}
+
+void TakeEvents() {
+    // The sysop's screen is shown where the door waits, not at every step:
+    // a flood of ignored keys would otherwise redraw it once a key.
+    if (!EventPending()) return;
     if (carrierPending && carrierHandler) {
         carrierPending = false;
         carrierHandler();

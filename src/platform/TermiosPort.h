@@ -36,6 +36,8 @@ private:
     bool CarrierPresent();
     void Fill();
     void LoseCarrier();
+    void WaitForRoom();
+    double Seconds() const;
 
     int inFd_ = -1;
     int outFd_ = -1;
@@ -47,5 +49,6 @@ private:
     bool haveModemLines_ = false;
     bool dtrDropped_ = false;
     bool hungUp_ = false;
+    bool stalled_ = false;  // output was dropped for an ending under way
     std::deque<unsigned char> received_;
 };

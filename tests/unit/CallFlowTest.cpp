@@ -245,7 +245,8 @@ TEST_F(CallFlowTest, ACallerNameWithControlBytesStaysOnItsRow) {
     WriteRemoteDropFile({{10, std::string("EVIL\x1b[2J\x07\rNAME")}});
     scripted.CallerHangsUp(start + 1);
     Run();
-    EXPECT_EQ(scripted.screen.RowText(25).substr(0, 25), std::string(" Caller: EVIL\x1b[2J\x07\rNAME") + "  ");
+    // The control bytes are gone from the name before anything shows it.
+    EXPECT_EQ(scripted.screen.RowText(25).substr(0, 25), std::string(" Caller: EVIL[2JNAME") + "     ");
 }
 
 TEST_F(CallFlowTest, TheCallersKeyWinsOverALocalKeyOfTheSameMoment) {
