@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
-#include <time.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -125,12 +124,6 @@ void TermiosPort::Fill() {
     }
 }
 
-double TermiosPort::Seconds() const {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
 // Waits a little for the line to take bytes, keeping the receive buffer
 // filled and noting the sysop's keys and the signals meanwhile.
 void TermiosPort::WaitForRoom() {
@@ -143,14 +136,14 @@ void TermiosPort::WaitForRoom() {
 void TermiosPort::SendString(const std::string& bytes) {
     if (outFd_ < 0) return;
     std::size_t done = 0;
-    double lastTaken = Seconds();
+    double lastTaken = platform.clock->Now();
     while (done < bytes.size()) {
         if (!CarrierPresent()) return LoseCarrier();
         std::size_t len = std::min(kChunk, bytes.size() - done);
         ssize_t n = write(outFd_, bytes.data() + done, len);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-            lastTaken = Seconds();
+            lastTaken = platform.clock->Now();
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
             // The call ends at its next step once an event waits, so what
             // the line will not take now is dropped; and once dropped, the
@@ -159,7 +152,7 @@ void TermiosPort::SendString(const std::string& bytes) {
                 stalled_ = true;
                 return;
             }
-            if (Seconds() - lastTaken >= kSendTimeout) hungUp_ = true;
+            if (platform.clock->Now() - lastTaken >= kSendTimeout) hungUp_ = true;
             else WaitForRoom();
         } else {
             hungUp_ = true;

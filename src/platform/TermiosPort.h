@@ -37,7 +37,6 @@ private:
     void Fill();
     void LoseCarrier();
     void WaitForRoom();
-    double Seconds() const;
 
     int inFd_ = -1;
     int outFd_ = -1;
