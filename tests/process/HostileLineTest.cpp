@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -95,6 +96,25 @@ TEST(HostileLine, AFloodAtTheMenuCostsLittleAndQuitStillWorks) {
     EXPECT_EQ(door.WaitForExit(5), 0);
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, 64 * 1024);
+    EXPECT_TRUE(LogHas(door, "      Caller selected Quit"));
+}
+
+TEST(HostileLine, AFloodFromTheFirstByteStillGetsTheMenu) {
+    DoorProcess door;
+    door.StartRemoteCall();
+    std::string noise(4096, 'x');
+    auto start = std::chrono::steady_clock::now();
+    bool menu = false;
+    long peak = 0;
+    // RIP detection ends after its second however much comes.
+    while (!menu && Seconds(start) < 10) {
+        door.CallerTypesWithoutWaiting(noise);
+        menu = door.CallerSees(kPromptEnd, 0.01);
+        peak = std::max(peak, door.PeakMemoryKb());
+    }
+    EXPECT_TRUE(menu);
+    EXPECT_LT(peak, 64 * 1024);
+    while (door.WaitForExit(0.1) == -1 && Seconds(start) < 20) door.CallerTypesWithoutWaiting("q");
     EXPECT_TRUE(LogHas(door, "      Caller selected Quit"));
 }
 
