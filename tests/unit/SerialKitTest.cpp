@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <pty.h>
@@ -106,15 +107,34 @@ TEST_F(SerialKitTest, ALineThatTakesNothingForAMinuteIsALostCarrier) {
 }
 
 TEST_F(SerialKitTest, ASendGivesUpForAPendingEventAndTheEndingsTextsDoNotWait) {
-    clock_ = RunningClock(0.0);  // the minute never passes: only the event ends the wait
+    // A second a look: without the event the wait would last 60 looks,
+    // some twelve seconds, and end as a lost carrier.
+    clock_ = RunningClock(1.0);
     FillTheLine();
     RaiseSysopKey(1);
+    auto start = std::chrono::steady_clock::now();
     port_.SendString(std::string(1000, 'y'));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1);
     EXPECT_EQ(keyTaken, 0) << "no event is handled inside a send";
     TakeEvents();
     EXPECT_EQ(keyTaken, 1);
     EXPECT_FALSE(EventPending());
     // The ending's own texts meet the same full line and are dropped.
+    start = std::chrono::steady_clock::now();
     port_.SendString(std::string(1000, 'z'));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1);
+    EXPECT_FALSE(carrierLost);
+}
+
+TEST_F(SerialKitTest, ASysopKeyDuringAnEndingEndsItsWaitOnAFullLine) {
+    clock_ = RunningClock(1.0);
+    FillTheLine();
+    DisarmEvents();  // the goodbye is under way: no key starts an ending now
+    RaiseSysopKey(3);
+    auto start = std::chrono::steady_clock::now();
+    port_.SendString(std::string(1000, 'y'));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1);
+    TakeEvents();
+    EXPECT_EQ(keyTaken, 0);
     EXPECT_FALSE(carrierLost);
 }
