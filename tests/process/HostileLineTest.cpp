@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -102,16 +104,25 @@ TEST(HostileLine, AFloodAtTheMenuCostsLittleAndQuitStillWorks) {
 TEST(HostileLine, AFloodFromTheFirstByteStillGetsTheMenu) {
     DoorProcess door;
     door.StartRemoteCall();
-    std::string noise(4096, 'x');
+    // A bot that sends without a pause from the start, beside a caller
+    // watching for the menu: RIP detection ends after its second however
+    // much comes.
+    std::atomic<bool> stop = false;
+    std::thread bot([&] {
+        std::string noise(4096, 'x');
+        auto start = std::chrono::steady_clock::now();
+        while (!stop && Seconds(start) < 10)
+            if (door.CallerTypesWithoutWaiting(noise) == 0) usleep(100);
+    });
     auto start = std::chrono::steady_clock::now();
     bool menu = false;
     long peak = 0;
-    // RIP detection ends after its second however much comes.
-    while (!menu && Seconds(start) < 10) {
-        door.CallerTypesWithoutWaiting(noise);
-        menu = door.CallerSees(kPromptEnd, 0.01);
+    while (!menu && Seconds(start) < 8) {
+        menu = door.CallerSees(kPromptEnd, 0.05);
         peak = std::max(peak, door.PeakMemoryKb());
     }
+    stop = true;
+    bot.join();
     EXPECT_TRUE(menu);
     EXPECT_LT(peak, 64 * 1024);
     while (door.WaitForExit(0.1) == -1 && Seconds(start) < 20) door.CallerTypesWithoutWaiting("q");
