@@ -12,6 +12,10 @@ command -v tmux >/dev/null || need+=(tmux)
 # The Debian package: cpack finds the libraries the door needs with dpkg-shlibdeps.
 command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
 command -v readelf >/dev/null || need+=(binutils)
+# clang++ and its libFuzzer runtime, for the fuzz targets.
+command -v clang++ >/dev/null || need+=(clang)
+compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
+  need+=(libclang-rt-14-dev)
 if [ ${#need[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"

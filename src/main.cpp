@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
     platform = {&clock, &port, &console, &console, &waiter, &screen};
 
     int code = RunCall(commandText);
+    // The screen is shown where the door waits; the ending's last lines too.
+    console.Show(screen);
     console.Close();
     return code;
 }

@@ -2,6 +2,7 @@
 
 #include "state/CallState.h"
 #include "state/NumberReader.h"
+#include "state/Text.h"
 #include "io/Endings.h"
 #include "io/Output.h"
 #include "log/ActivityLog.h"
@@ -37,7 +38,8 @@ void ReadDropFile() { call.caller.dropLines = ReadLines(call.config.dropPath + "
 
 void TakeCallerValues() {
     CallerInfo& caller = call.caller;
-    caller.name = DropLine(10);
+    // The name goes on the wall, into the log and onto the status row.
+    caller.name = WithoutControlBytes(DropLine(10));
     caller.baudText = DropLine(2);
     caller.securityLevel = Int16Of(LeadingNumber(DropLine(15)));
     caller.startClock = platform.clock->Now();

@@ -19,6 +19,8 @@
 #include "wall/WallStore.h"
 
 #include <cstdio>
+#include <exception>
+#include <new>
 
 namespace {
 
@@ -100,8 +102,15 @@ int RunCall(const std::string& commandText) {
             StartCall();
         } catch (const DoorFailure& failure) {
             HandleFailure(failure.number);
+        } catch (const std::bad_alloc&) {
+            HandleFailure(kOutOfMemoryFailure);
+        } catch (const std::exception&) {
+            HandleFailure(kInternalFailure);
         }
     } catch (const CallEnded&) {
+    } catch (...) {
+        // The handler's own steps failed: the door still ends with 0 and
+        // main still gives the terminal back.
     }
     return 0;
 }

@@ -5,9 +5,12 @@
 #include "io/Output.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
+
+const std::string kRipAnswer = "RIPSCRIP";
 
 bool OneSecondPassed(double start) { return std::trunc(platform.clock->Now() - start) >= 1; }
 
@@ -31,16 +34,21 @@ void DetectRip() {
             if ((timeUp = OneSecondPassed(start))) break;
             platform.waiter->WaitForInput(start + 1);
         }
+        // Only a piece's first character and the reply's first eight count,
+        // so no more is kept; and a line that never stops sending cannot
+        // hold the detection past its second.
         std::string piece;
         while (CallerCharWaiting()) {
-            piece += static_cast<char>(ReadCallerChar());
+            char c = static_cast<char>(ReadCallerChar());
+            if (piece.size() < kRipAnswer.size()) piece += c;
             call.idleStart = platform.clock->Now();
+            if (OneSecondPassed(start)) break;
         }
         // A piece that begins with a control character (an echo, say) is
         // dropped whole.
         if (piece > "\x1f" && piece < "\x91") {
-            reply += piece;
-            if (reply.compare(0, 8, "RIPSCRIP") == 0) {
+            reply += piece.substr(0, kRipAnswer.size() - std::min(reply.size(), kRipAnswer.size()));
+            if (reply.compare(0, kRipAnswer.size(), kRipAnswer) == 0) {
                 call.ripMode = true;
                 call.ripTag = "RIP";
                 return;

@@ -10,7 +10,9 @@ AppendFile channel;
 
 void OpenLog() { channel = AppendFile(ActivityLogName); }
 
-void WriteLog(const std::string& line) { channel.WriteLine(line); }
+void WriteLog(const std::string& line) {
+    if (channel.IsOpen()) channel.WriteLine(line);
+}
 
 void CloseLog() { channel.Close(); }
 

@@ -8,7 +8,10 @@ inline constexpr char ActivityLogName[] = "DAUBRITE.LOG";
 // The call's log channel: opened once the caller has arrived, kept open
 // until the call ends.
 void OpenLog();
-void WriteLog(const std::string& line);  // failure 52 when the channel is closed
+// Before the caller's arrival is logged (and after the call's last line)
+// the channel is closed and a line goes nowhere: an ending that comes that
+// early leaves no trace of the call.
+void WriteLog(const std::string& line);
 void CloseLog();
 
 // Opens the log, appends the lines and closes it again, for records written

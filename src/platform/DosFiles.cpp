@@ -2,6 +2,7 @@
 
 #include "platform/Failure.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -74,14 +75,34 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return bytes;
 }
 
-std::string ReadWhole(const std::string& dosName) {
-    std::string path = ResolvePath(dosName);
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Opens a file for reading without ever waiting in open(): a FIFO or a
+// device in a file's place is no file and fails at once.
+int OpenForReading(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) Fail(FailureFromErrno(errno, path));
-    std::string bytes;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        Fail(75);
+    }
+    return fd;
+}
+
+// Reads lines as far as `limit` of them and no further. A line longer than
+// kLineLimit keeps its first kLineLimit bytes; a file that runs on past
+// `limit` lines' worth of bytes counts as ending there, so that a runaway
+// file costs no more than the lines the door keeps. Lines end at LF, a CR
+// before it dropped; a last line without a line end still counts.
+std::vector<std::string> ReadLinesUpTo(const std::string& dosName, std::size_t limit) {
+    std::string path = ResolvePath(dosName);
+    int fd = OpenForReading(path);
+    std::vector<std::string> lines;
+    std::string line;
+    bool inLine = false;
+    std::size_t budget = limit * (kLineLimit + 2);
     char buf[4096];
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
+    while (lines.size() < limit && budget > 0) {
+        ssize_t n = read(fd, buf, std::min(sizeof buf, budget));
         if (n < 0) {
             if (errno == EINTR) continue;
             int err = errno;
@@ -89,26 +110,24 @@ std::string ReadWhole(const std::string& dosName) {
             Fail(FailureFromErrno(err, path));
         }
         if (n == 0) break;
-        bytes.append(buf, static_cast<std::size_t>(n));
+        budget -= static_cast<std::size_t>(n);
+        for (ssize_t i = 0; i < n && lines.size() < limit; ++i) {
+            if (buf[i] == '\n') {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                lines.push_back(std::move(line));
+                line.clear();
+                inLine = false;
+                continue;
+            }
+            inLine = true;
+            // One byte past the limit is kept, for a CR that may end the line.
+            if (line.size() <= kLineLimit) line += buf[i];
+        }
     }
     close(fd);
-    return bytes;
-}
-
-// Splits at LF, a CR before the LF dropped; a last line without a line end
-// still counts. Stops after `limit` lines.
-std::vector<std::string> SplitLines(const std::string& bytes, std::size_t limit) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size() && lines.size() < limit) {
-        std::size_t end = bytes.find('\n', start);
-        std::size_t stop = end == std::string::npos ? bytes.size() : end;
-        std::size_t len = stop - start;
-        if (len > 0 && bytes[stop - 1] == '\r' && end != std::string::npos) --len;
-        lines.push_back(bytes.substr(start, len));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
+    if (inLine && lines.size() < limit) lines.push_back(std::move(line));
+    for (auto& kept : lines)
+        if (kept.size() > kLineLimit) kept.resize(kLineLimit);
     return lines;
 }
 
@@ -216,13 +235,13 @@ bool FileExists(const std::string& dosName) {
 }
 
 std::vector<std::string> ReadLines(const std::string& dosName, std::size_t count) {
-    auto lines = SplitLines(ReadWhole(dosName), count);
+    auto lines = ReadLinesUpTo(dosName, count);
     if (lines.size() < count) Fail(62);
     return lines;
 }
 
 std::vector<std::string> ReadAllLines(const std::string& dosName, std::size_t limit) {
-    return SplitLines(ReadWhole(dosName), limit);
+    return ReadLinesUpTo(dosName, limit);
 }
 
 void WriteLines(const std::string& dosName, const std::vector<std::string>& lines) {
@@ -301,7 +320,8 @@ void DeleteFile(const std::string& dosName) {
 }
 
 AppendFile::AppendFile(const std::string& dosName) : path_(ResolvePath(dosName)) {
-    fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    // Never waits in open() for a FIFO planted in the log's place.
+    fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd_ < 0) Fail(FailureFromErrno(errno, path_));
 }
 

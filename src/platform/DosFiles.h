@@ -14,6 +14,13 @@ std::string ResolvePath(const std::string& dosName);
 
 bool FileExists(const std::string& dosName);
 
+// Longest line a reader keeps; the rest of a longer line is dropped.
+inline constexpr std::size_t kLineLimit = 1024;
+
+// Reading never blocks in open(), and a name that is no regular file (a
+// FIFO, a device, a directory) is failure 75. A reader takes only the
+// lines it keeps, each up to kLineLimit bytes.
+
 // The first `count` lines; a file with fewer lines is failure 62. Lines end
 // at LF; a CR before it is not part of the line.
 std::vector<std::string> ReadLines(const std::string& dosName, std::size_t count);

@@ -8,6 +8,10 @@ namespace {
 EventHandler carrierHandler = nullptr;
 EventHandler keyHandlers[4] = {};
 bool keysTrapped = false;
+bool keysWereTrapped = false;
+// A sysop key pressed while an ending runs starts no ending of its own, but
+// no wait of that ending outlasts it either.
+bool keyDuringEnding = false;
 bool carrierPending = false;
 int keyPending = 0;
 
@@ -21,6 +25,7 @@ void ArmSysopKeys(EventHandler f1, EventHandler f2, EventHandler f3, EventHandle
     keyHandlers[2] = f3;
     keyHandlers[3] = f4;
     keysTrapped = true;
+    keysWereTrapped = true;
 }
 
 void DisarmEvents() {
@@ -33,12 +38,21 @@ void RaiseCarrierLost() { carrierPending = true; }
 
 void RaiseSysopKey(int number) {
     if (keysTrapped && keyPending == 0) keyPending = number;
+    else if (!keysTrapped && keysWereTrapped) keyDuringEnding = true;
+}
+
+bool EventPending() {
+    if (TakeHangupSignal()) RaiseCarrierLost();
+    if (platform.keyboard) platform.keyboard->Pump();
+    return carrierPending || keyPending != 0 || keyDuringEnding;
 }
 
 void TakeEvents() {
-    if (TakeHangupSignal()) RaiseCarrierLost();
-    if (platform.keyboard) platform.keyboard->Pump();
+    bool pending = EventPending();
+    // A burst of output shows as one redraw, soon after; a flood of ignored
+    // keys changes nothing on the screen and so redraws nothing.
     if (platform.display && platform.screen) platform.display->ShowSoon(*platform.screen);
+    if (!pending) return;
     if (carrierPending && carrierHandler) {
         carrierPending = false;
         carrierHandler();
@@ -54,4 +68,6 @@ void ResetEvents() {
     DisarmEvents();
     carrierPending = false;
     keyPending = 0;
+    keysWereTrapped = false;
+    keyDuringEnding = false;
 }

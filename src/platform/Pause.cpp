@@ -1,11 +1,13 @@
 #include "platform/Pause.h"
 
+#include "platform/Events.h"
 #include "platform/Platform.h"
 
 void PauseSeconds(int seconds) {
     double end = platform.clock->Now() + seconds;
     while (platform.clock->Now() < end) {
-        if (!platform.keyboard->ReadKey().empty()) return;
+        // A hang-up or a signal ends the pause too; the call then ends.
+        if (!platform.keyboard->ReadKey().empty() || EventPending()) return;
         platform.waiter->WaitForInput(end);
     }
 }

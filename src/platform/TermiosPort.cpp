@@ -14,6 +14,17 @@
 namespace {
 
 constexpr std::size_t kChunk = 256;
+// The receive buffer holds what a UART kit's would; what comes while it is
+// full is lost, as an overrun loses it.
+constexpr std::size_t kReceiveBuffer = 4096;
+// Reads taken at one look, so that a line that never stops sending cannot
+// keep the door in here.
+constexpr int kReadsAtOnce = 16;
+// A line that takes no byte for this long has lost its caller.
+constexpr double kSendTimeout = 60;
+// How long a wait for room sleeps before it looks at the carrier, the
+// sysop's keys and the signals again.
+constexpr int kRoomPollMs = 200;
 constexpr char kStandardIo[] = "stdio";
 
 }  // namespace
@@ -98,10 +109,11 @@ void TermiosPort::LoseCarrier() {
 
 void TermiosPort::Fill() {
     unsigned char buf[512];
-    for (;;) {
+    for (int reads = 0; reads < kReadsAtOnce; ++reads) {
         ssize_t n = read(inFd_, buf, sizeof buf);
         if (n > 0) {
-            received_.insert(received_.end(), buf, buf + n);
+            std::size_t room = kReceiveBuffer - received_.size();
+            received_.insert(received_.end(), buf, buf + std::min(room, static_cast<std::size_t>(n)));
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -112,18 +124,36 @@ void TermiosPort::Fill() {
     }
 }
 
+// Waits a little for the line to take bytes, keeping the receive buffer
+// filled and noting the sysop's keys and the signals meanwhile.
+void TermiosPort::WaitForRoom() {
+    pollfd fds[2] = {{outFd_, POLLOUT, 0}, {-1, POLLIN, 0}};
+    if (platform.keyboard) fds[1].fd = platform.keyboard->WaitHandle();
+    poll(fds, fds[1].fd >= 0 ? 2 : 1, kRoomPollMs);
+    if (inFd_ >= 0) Fill();
+}
+
 void TermiosPort::SendString(const std::string& bytes) {
     if (outFd_ < 0) return;
     std::size_t done = 0;
+    double lastTaken = platform.clock->Now();
     while (done < bytes.size()) {
         if (!CarrierPresent()) return LoseCarrier();
         std::size_t len = std::min(kChunk, bytes.size() - done);
         ssize_t n = write(outFd_, bytes.data() + done, len);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
+            lastTaken = platform.clock->Now();
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd p{outFd_, POLLOUT, 0};
-            poll(&p, 1, 100);
+            // The call ends at its next step once an event waits, so what
+            // the line will not take now is dropped; and once dropped, the
+            // ending's own texts do not wait on the same full line again.
+            if (stalled_ || EventPending()) {
+                stalled_ = true;
+                return;
+            }
+            if (platform.clock->Now() - lastTaken >= kSendTimeout) hungUp_ = true;
+            else WaitForRoom();
         } else {
             hungUp_ = true;
         }

@@ -37,6 +37,7 @@ private:
     bool CarrierPresent();
     void Fill();
     void LoseCarrier();
+    void WaitForRoom();
 
     int inFd_ = -1;
     int outFd_ = -1;
@@ -48,5 +49,6 @@ private:
     bool haveModemLines_ = false;
     bool dtrDropped_ = false;
     bool hungUp_ = false;
+    bool stalled_ = false;  // output was dropped for an ending under way
     std::deque<unsigned char> received_;
 };

@@ -6,6 +6,14 @@ std::string Trim(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+std::string WithoutControlBytes(std::string text) {
+    std::erase_if(text, [](char c) {
+        auto byte = static_cast<unsigned char>(c);
+        return byte < 32 || byte == 127;
+    });
+    return text;
+}
+
 std::string UpperCase(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

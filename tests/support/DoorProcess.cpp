@@ -165,6 +165,33 @@ void DoorProcess::CallerTypes(const std::string& bytes) {
     if (write(callerFd_, bytes.data(), bytes.size()) < 0) std::abort();
 }
 
+std::size_t DoorProcess::CallerTypesWithoutWaiting(const std::string& bytes) {
+    pollfd p{callerFd_, POLLOUT, 0};
+    if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLOUT)) return 0;
+    int flags = fcntl(callerFd_, F_GETFL);
+    fcntl(callerFd_, F_SETFL, flags | O_NONBLOCK);
+    ssize_t n = write(callerFd_, bytes.data(), bytes.size());
+    fcntl(callerFd_, F_SETFL, flags);
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+long DoorProcess::PeakMemoryKb() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+void DoorProcess::DrainConsole() {
+    char buf[4096];
+    pollfd p{consoleFd_, POLLIN, 0};
+    while (consoleFd_ >= 0 && poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+        ssize_t n = read(consoleFd_, buf, sizeof buf);
+        if (n <= 0) return;
+        consoleBytes.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
 bool DoorProcess::CallerAnswers(const std::string& prompt, const std::string& bytes) {
     if (!CallerSees(prompt)) return false;
     usleep(100000);
@@ -186,14 +213,7 @@ int DoorProcess::WaitForExit(double seconds) {
     auto start = std::chrono::steady_clock::now();
     while (SecondsSince(start) < seconds) {
         // Keep the console drained so that the door never blocks writing to it.
-        if (consoleFd_ >= 0) {
-            char buf[4096];
-            pollfd p{consoleFd_, POLLIN, 0};
-            if (poll(&p, 1, 0) > 0) {
-                ssize_t n = read(consoleFd_, buf, sizeof buf);
-                if (n > 0) consoleBytes.append(buf, static_cast<std::size_t>(n));
-            }
-        }
+        DrainConsole();
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;

@@ -54,6 +54,9 @@ public:
     bool CallerSees(const std::string& text, double seconds = 10);
     bool ConsoleSees(const std::string& text, double seconds = 10);
     void CallerTypes(const std::string& bytes);
+    // Types what the line takes at once, as a bot that never waits; the
+    // bytes written.
+    std::size_t CallerTypesWithoutWaiting(const std::string& bytes);
     // Waits for the prompt, then types after a moment, as a person does: the
     // door empties its input right after a prompt.
     bool CallerAnswers(const std::string& prompt, const std::string& bytes);
@@ -61,6 +64,10 @@ public:
     void CallerHangsUp();
 
     int Pid() const { return pid_; }
+    // The door's peak memory so far (VmHWM), in KB; -1 once it has ended.
+    long PeakMemoryKb() const;
+    // Reads what the console has shown so far, without waiting.
+    void DrainConsole();
 
     // The exit code, or -1 when the door has not ended in time.
     int WaitForExit(double seconds = 10);

@@ -146,6 +146,32 @@ TEST_F(CallFlowTest, OneMinuteLeftAtStartLeavesNoTraceInTheLog) {
     EXPECT_FALSE(Exists("DAUBRITE.LOG"));
 }
 
+// An ending that comes before the arrival is logged has no log to write to:
+// it leaves no record, not even one of a failure.
+TEST_F(CallFlowTest, AnEndingBeforeTheLogIsOpenWritesNothingToIt) {
+    for (int key = 0; key <= 4; ++key) {
+        SCOPED_TRACE(key ? "F" + std::to_string(key) : "carrier loss");
+        WriteRemoteDropFile({{19, "1"}});
+        if (key) scripted.SysopPresses(scripted.now, key);
+        else scripted.CallerHangsUp(scripted.now);
+        EXPECT_EQ(Run(), 0);
+        EXPECT_FALSE(Exists("DAUBRITE.LOG")) << ReadFile("DAUBRITE.LOG");
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(CallFlowTest, RunningOutOfMemoryGoesToTheFailureHandler) {
+    scripted.Do(start + 1, [] { throw std::bad_alloc(); });
+    EXPECT_EQ(Run(), 0);
+    auto log = LogLines();
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log[log.size() - 4].rfind("ERROR  7 Occured at ", 0), 0u) << log[log.size() - 4];
+    EXPECT_EQ(log[log.size() - 3], " An unexpected FATAL error has occurred.");
+    EXPECT_TRUE(Sent("An Error Has Occured! Please Notify Sysop!"));
+    EXPECT_TRUE(scripted.closed);
+}
+
 TEST_F(CallFlowTest, SysopKeysEndTheCall) {
     struct Case {
         int key;
@@ -256,7 +282,8 @@ TEST_F(CallFlowTest, ACallerNameWithControlBytesStaysOnItsRow) {
     WriteRemoteDropFile({{10, std::string("EVIL\x1b[2J\x07\rNAME")}});
     scripted.CallerHangsUp(start + 1);
     Run();
-    EXPECT_EQ(scripted.screen.RowText(25).substr(0, 25), std::string(" Caller: EVIL\x1b[2J\x07\rNAME") + "  ");
+    // The control bytes are gone from the name before anything shows it.
+    EXPECT_EQ(scripted.screen.RowText(25).substr(0, 25), std::string(" Caller: EVIL[2JNAME") + "     ");
 }
 
 TEST_F(CallFlowTest, TheCallersKeyWinsOverALocalKeyOfTheSameMoment) {

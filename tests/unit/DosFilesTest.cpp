@@ -97,6 +97,20 @@ TEST_F(DosFilesTest, LinesEndAtCrLfOrALoneLf) {
     EXPECT_EQ(ReadLines("cr.txt", 1), std::vector<std::string>{"a\rb"});
 }
 
+TEST_F(DosFilesTest, AReaderKeepsOnlyBoundedLinesAndReadsNoFurther) {
+    // A line longer than the limit is cut; the next line is read as it is.
+    Write("long.txt", std::string(kLineLimit + 500, 'x') + "\r\nnext\r\n");
+    EXPECT_EQ(ReadLines("long.txt", 2), (std::vector<std::string>{std::string(kLineLimit, 'x'), "next"}));
+    // Exactly the limit and its CR LF: nothing cut, the CR not kept.
+    Write("edge.txt", std::string(kLineLimit, 'y') + "\r\n");
+    EXPECT_EQ(ReadLines("edge.txt", 1), std::vector<std::string>{std::string(kLineLimit, 'y')});
+    // A file that runs on without a line end counts as ending where the
+    // lines asked for would have: the door never takes in the rest.
+    Write("runaway.txt", std::string(4 << 20, 'z'));
+    EXPECT_EQ(FailureOf([] { ReadLines("runaway.txt", 2); }), 62);
+    EXPECT_EQ(ReadAllLines("runaway.txt", 2), std::vector<std::string>{std::string(kLineLimit, 'z')});
+}
+
 TEST_F(DosFilesTest, WritingEndsEveryLineWithCrLf) {
     WriteLines("out.txt", {"one", "", "three"});
     EXPECT_EQ(Read("out.txt"), "one\r\n\r\nthree\r\n");

@@ -162,6 +162,24 @@ TEST_F(StartUpTest, BadFilesEndTheCallThroughTheFailureHandler) {
          "DAUBRITE.CFG", 6},
         {"canned lines missing",
          [](CallFixture& f) { std::filesystem::remove(f.dir + "/NOBRAIN.DAT"); }, "DAUBRITE.CFG", 53},
+        // What is no file fails at once, without waiting in open() or reading on.
+        {"configuration a link to /dev/zero",
+         [](CallFixture& f) { std::filesystem::create_symlink("/dev/zero", f.dir + "/ZERO.CFG"); },
+         "ZERO.CFG", 75},
+        {"drop file a link to /dev/zero",
+         [](CallFixture& f) {
+             std::filesystem::remove(f.dir + "/DOOR.SYS");
+             std::filesystem::create_symlink("/dev/zero", f.dir + "/DOOR.SYS");
+         },
+         "DAUBRITE.CFG", 75},
+        {"canned lines a FIFO",
+         [](CallFixture& f) {
+             std::filesystem::remove(f.dir + "/NOBRAIN.DAT");
+             mkfifo((f.dir + "/NOBRAIN.DAT").c_str(), 0666);
+         },
+         "DAUBRITE.CFG", 75},
+        {"drop file of one endless line",
+         [](CallFixture& f) { f.WriteFile("DOOR.SYS", std::string(8 << 20, 'x')); }, "DAUBRITE.CFG", 62},
     };
     for (const auto& c : cases) {
         c.prepare(*this);
