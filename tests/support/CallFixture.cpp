@@ -12,10 +12,7 @@
 namespace fs = std::filesystem;
 
 void CallFixture::SetUp() {
-    oldDir_ = fs::current_path();
-    char pattern[] = "/tmp/daubrite-test-XXXXXX";
-    dir = mkdtemp(pattern);
-    fs::current_path(dir);
+    TempDirTest::SetUp();
     WriteConfig({".", "TRUE", "10", "Y", "Y", ""});
     WriteDropFile({});
     std::string canned;
@@ -23,10 +20,7 @@ void CallFixture::SetUp() {
     WriteFile("NOBRAIN.DAT", canned);
 }
 
-void CallFixture::TearDown() {
-    fs::current_path(oldDir_);
-    fs::remove_all(dir);
-}
+void CallFixture::TearDown() { TempDirTest::TearDown(); }
 
 void CallFixture::WriteConfig(const std::vector<std::string>& lines) {
     std::string bytes;
@@ -52,17 +46,6 @@ void CallFixture::WriteRemoteDropFile(const std::map<int, std::string>& changes)
     std::map<int, std::string> all = {{1, "COM2:"}, {2, "38400"}};
     for (const auto& [number, text] : changes) all[number] = text;
     WriteDropFile(all);
-}
-
-void CallFixture::WriteFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-}
-
-std::string CallFixture::ReadFile(const std::string& name) const {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 bool CallFixture::Exists(const std::string& name) const { return fs::exists(name); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/ScriptedPlatform.h"
+#include "support/TempDirTest.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 // A door directory in a fresh temporary directory, the current directory
 // for the test: a configuration file, a drop file and the canned lines, and
 // a scripted platform to run calls against.
-class CallFixture : public ::testing::Test {
+class CallFixture : public TempDirTest {
 public:
     void SetUp() override;
     void TearDown() override;
@@ -22,8 +23,6 @@ public:
     void WriteDropFile(const std::map<int, std::string>& changes);
     // A remote caller on COM2 at 38400 with ANSI ("GR"), 45 minutes left.
     void WriteRemoteDropFile(const std::map<int, std::string>& changes = {});
-    void WriteFile(const std::string& name, const std::string& bytes);
-    std::string ReadFile(const std::string& name) const;
     bool Exists(const std::string& name) const;
 
     int Run(const std::string& commandText = "daubrite.cfg");
@@ -38,10 +37,6 @@ public:
     bool ScreenShows(const std::string& text) const;
 
     ScriptedPlatform scripted;
-    std::string dir;
-
-private:
-    std::string oldDir_;
 };
 
 std::vector<std::string> SplitCrLf(const std::string& bytes);

@@ -2,6 +2,8 @@
 #include "platform/DosFiles.h"
 #include "platform/Failure.h"
 
+#include "support/TempDirTest.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,27 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class DosFilesTest : public ::testing::Test {
+class DosFilesTest : public TempDirTest {
 protected:
-    void SetUp() override {
-        old_ = fs::current_path();
-        char pattern[] = "/tmp/daubrite-files-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
-    void Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(name, std::ios::binary) << bytes;
-    }
-    std::string Read(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
     int FailureOf(auto operation) {
         try {
             operation();
@@ -50,19 +33,17 @@ protected:
         }
         return 0;
     }
-    fs::path old_;
-    std::string dir_;
 };
 
 }  // namespace
 
 TEST_F(DosFilesTest, NamesResolveWithoutRegardToCaseAndBackslashes) {
     fs::create_directories("bbs/Node1");
-    Write("bbs/Node1/door.sys", "x\r\n");
+    WriteFile("bbs/Node1/door.sys", "x\r\n");
     EXPECT_EQ(ResolvePath("BBS\\NODE1\\DOOR.SYS"), "bbs/Node1/door.sys");
-    EXPECT_EQ(ResolvePath(dir_ + "/BBS/node1/Door.Sys"), dir_ + "/bbs/Node1/door.sys");
+    EXPECT_EQ(ResolvePath(dir + "/BBS/node1/Door.Sys"), dir + "/bbs/Node1/door.sys");
     // The exact name wins when both spellings exist.
-    Write("bbs/Node1/DOOR.SYS", "y\r\n");
+    WriteFile("bbs/Node1/DOOR.SYS", "y\r\n");
     EXPECT_EQ(ResolvePath("bbs/Node1/DOOR.SYS"), "bbs/Node1/DOOR.SYS");
     // A file that does not exist yet keeps its name, for creating it.
     EXPECT_EQ(ResolvePath("BBS\\NODE1\\NEW.TMP"), "bbs/Node1/NEW.TMP");
@@ -70,7 +51,7 @@ TEST_F(DosFilesTest, NamesResolveWithoutRegardToCaseAndBackslashes) {
 
 TEST_F(DosFilesTest, FailuresCarryTheirNumbers) {
     fs::create_directory("adir");
-    Write("short.txt", "one\r\ntwo\r\n");
+    WriteFile("short.txt", "one\r\ntwo\r\n");
     EXPECT_EQ(FailureOf([] { ReadLines("C:\\BBS\\DOOR.SYS", 1); }), 68);
     EXPECT_EQ(FailureOf([] { ReadLines("missing.cfg", 1); }), 53);
     EXPECT_EQ(FailureOf([] { ReadLines("nodir\\x.cfg", 1); }), 76);
@@ -82,43 +63,43 @@ TEST_F(DosFilesTest, FailuresCarryTheirNumbers) {
 }
 
 TEST_F(DosFilesTest, LinesEndAtCrLfOrALoneLf) {
-    Write("crlf.txt", "a\r\n\r\nc d \r\n");
-    Write("lf.txt", "a\n\nc d \n");
-    Write("open.txt", "a\r\n\r\nc d ");
+    WriteFile("crlf.txt", "a\r\n\r\nc d \r\n");
+    WriteFile("lf.txt", "a\n\nc d \n");
+    WriteFile("open.txt", "a\r\n\r\nc d ");
     auto expected = std::vector<std::string>{"a", "", "c d "};
     EXPECT_EQ(ReadLines("crlf.txt", 3), expected);
     EXPECT_EQ(ReadLines("lf.txt", 3), expected);
     EXPECT_EQ(ReadAllLines("open.txt", 10), expected);
     EXPECT_EQ(ReadAllLines("crlf.txt", 2), (std::vector<std::string>{"a", ""}));
-    Write("empty.txt", "");
+    WriteFile("empty.txt", "");
     EXPECT_TRUE(ReadAllLines("empty.txt", 10).empty());
     // A CR inside a line stays part of it.
-    Write("cr.txt", "a\rb\r\n");
+    WriteFile("cr.txt", "a\rb\r\n");
     EXPECT_EQ(ReadLines("cr.txt", 1), std::vector<std::string>{"a\rb"});
 }
 
 TEST_F(DosFilesTest, AReaderKeepsOnlyBoundedLinesAndReadsNoFurther) {
     // A line longer than the limit is cut; the next line is read as it is.
-    Write("long.txt", std::string(kLineLimit + 500, 'x') + "\r\nnext\r\n");
+    WriteFile("long.txt", std::string(kLineLimit + 500, 'x') + "\r\nnext\r\n");
     EXPECT_EQ(ReadLines("long.txt", 2), (std::vector<std::string>{std::string(kLineLimit, 'x'), "next"}));
     // Exactly the limit and its CR LF: nothing cut, the CR not kept.
-    Write("edge.txt", std::string(kLineLimit, 'y') + "\r\n");
+    WriteFile("edge.txt", std::string(kLineLimit, 'y') + "\r\n");
     EXPECT_EQ(ReadLines("edge.txt", 1), std::vector<std::string>{std::string(kLineLimit, 'y')});
     // A file that runs on without a line end counts as ending where the
     // lines asked for would have: the door never takes in the rest.
-    Write("runaway.txt", std::string(4 << 20, 'z'));
+    WriteFile("runaway.txt", std::string(4 << 20, 'z'));
     EXPECT_EQ(FailureOf([] { ReadLines("runaway.txt", 2); }), 62);
     EXPECT_EQ(ReadAllLines("runaway.txt", 2), std::vector<std::string>{std::string(kLineLimit, 'z')});
 }
 
 TEST_F(DosFilesTest, WritingEndsEveryLineWithCrLf) {
     WriteLines("out.txt", {"one", "", "three"});
-    EXPECT_EQ(Read("out.txt"), "one\r\n\r\nthree\r\n");
+    EXPECT_EQ(ReadFile("out.txt"), "one\r\n\r\nthree\r\n");
     EXPECT_TRUE(CreateNewFile("new.txt", {"WORKING"}));
     EXPECT_FALSE(CreateNewFile("NEW.TXT", {"OTHER"}));
-    EXPECT_EQ(Read("new.txt"), "WORKING\r\n");
+    EXPECT_EQ(ReadFile("new.txt"), "WORKING\r\n");
     ReplaceFile("out.txt", {"x"});
-    EXPECT_EQ(Read("out.txt"), "x\r\n");
+    EXPECT_EQ(ReadFile("out.txt"), "x\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
 }
 
@@ -149,7 +130,7 @@ TEST_F(DosFilesTest, AReplacedFileKeepsItsModeAndGroup) {
     passwd* nobody = getpwnam("nobody");
     group* nogroup = nobody ? getgrgid(nobody->pw_gid) : nullptr;
     for (mode_t mode : {0644, 0600, 0666, 0440}) {
-        Write("kept.txt", "old\r\n");
+        WriteFile("kept.txt", "old\r\n");
         chmod("kept.txt", mode);
         if (geteuid() == 0 && nogroup) chown("kept.txt", nobody->pw_uid, nogroup->gr_gid);
         struct stat before {};
@@ -162,7 +143,7 @@ TEST_F(DosFilesTest, AReplacedFileKeepsItsModeAndGroup) {
         EXPECT_EQ(after.st_mode & 07777, mode) << std::oct << mode;
         EXPECT_EQ(after.st_gid, before.st_gid);
         EXPECT_EQ(after.st_uid, before.st_uid);  // as far as this process may keep it
-        EXPECT_EQ(Read("kept.txt"), "new\r\n");
+        EXPECT_EQ(ReadFile("kept.txt"), "new\r\n");
     }
     // A new file is made as any other.
     mode_t oldMask = umask(022);
@@ -175,36 +156,36 @@ TEST_F(DosFilesTest, AReplacedFileKeepsItsModeAndGroup) {
 
 TEST_F(DosFilesTest, AReplaceNeverWritesThroughALinkBesideTheFile) {
     // Where the temporary file once had a name anyone could work out.
-    Write("precious", "not the door's\r\n");
-    Write("wall.txt", "old\r\n");
+    WriteFile("precious", "not the door's\r\n");
+    WriteFile("wall.txt", "old\r\n");
     fs::create_symlink("precious", "wall.txt.new." + std::to_string(getpid()));
     ReplaceFile("wall.txt", {"new"});
-    EXPECT_EQ(Read("precious"), "not the door's\r\n");
+    EXPECT_EQ(ReadFile("precious"), "not the door's\r\n");
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("wall.txt")));
-    EXPECT_EQ(Read("wall.txt"), "new\r\n");
+    EXPECT_EQ(ReadFile("wall.txt"), "new\r\n");
 }
 
 TEST_F(DosFilesTest, AReplaceRemovesTheTemporariesOfWritersThatDied) {
-    Write("wall.txt", "old\r\n");
-    Write("wall.txt.new.12345", "a dead writer's\r\n");  // as an earlier replace left it
-    Write("wall.txt.new.Live", "a live writer's\r\n");
+    WriteFile("wall.txt", "old\r\n");
+    WriteFile("wall.txt.new.12345", "a dead writer's\r\n");  // as an earlier replace left it
+    WriteFile("wall.txt.new.Live", "a live writer's\r\n");
     int live = open("wall.txt.new.Live", O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(flock(live, LOCK_EX), 0);
-    Write("precious", "not the door's\r\n");
+    WriteFile("precious", "not the door's\r\n");
     fs::create_symlink("precious", "wall.txt.new.link");
-    Write("other.txt.new.1", "another file's\r\n");
+    WriteFile("other.txt.new.1", "another file's\r\n");
     ReplaceFile("wall.txt", {"new"});
     close(live);
     EXPECT_FALSE(fs::exists("wall.txt.new.12345"));
     EXPECT_TRUE(fs::exists("wall.txt.new.Live"));
     EXPECT_TRUE(fs::is_symlink("wall.txt.new.link"));
-    EXPECT_EQ(Read("precious"), "not the door's\r\n");
+    EXPECT_EQ(ReadFile("precious"), "not the door's\r\n");
     EXPECT_TRUE(fs::exists("other.txt.new.1"));
-    EXPECT_EQ(Read("wall.txt"), "new\r\n");
+    EXPECT_EQ(ReadFile("wall.txt"), "new\r\n");
 }
 
 TEST_F(DosFilesTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
-    Write("wall.txt", "old\r\n");
+    WriteFile("wall.txt", "old\r\n");
     // A file-size limit makes the temporary's write fail as a full disk does.
     pid_t child = fork();
     if (child == 0) {
@@ -221,7 +202,7 @@ TEST_F(DosFilesTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_EQ(WEXITSTATUS(status), 61);
-    EXPECT_EQ(Read("wall.txt"), "old\r\n");
+    EXPECT_EQ(ReadFile("wall.txt"), "old\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
@@ -229,7 +210,7 @@ TEST_F(DosFilesTest, AFileThisProcessMayNotWriteIsNotReplaced) {
     passwd* nobody = getpwnam("nobody");
     if (geteuid() != 0 || !nobody) GTEST_SKIP() << "another user's file needs the superuser";
     fs::permissions(".", fs::perms::all);
-    Write("wall.txt", "the superuser's\r\n");
+    WriteFile("wall.txt", "the superuser's\r\n");
     chmod("wall.txt", 0444);
     pid_t child = fork();
     if (child == 0) {
@@ -244,6 +225,6 @@ TEST_F(DosFilesTest, AFileThisProcessMayNotWriteIsNotReplaced) {
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_EQ(WEXITSTATUS(status), 70);
-    EXPECT_EQ(Read("wall.txt"), "the superuser's\r\n");
+    EXPECT_EQ(ReadFile("wall.txt"), "the superuser's\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }

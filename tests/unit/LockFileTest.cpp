@@ -3,6 +3,8 @@
 #include "platform/Failure.h"
 #include "platform/LockFile.h"
 
+#include "support/TempDirTest.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -19,24 +21,11 @@ namespace {
 
 constexpr char kContent[] = "WORKING\r\n";
 
-class LockFileTest : public ::testing::Test {
+class LockFileTest : public TempDirTest {
 protected:
     void SetUp() override {
-        old_ = fs::current_path();
-        char pattern[] = "/tmp/daubrite-lock-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        fs::current_path(dir_);
-        std::ofstream("outside", std::ios::binary) << "not the door's\r\n";
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
-    static std::string Read(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
+        TempDirTest::SetUp();
+        WriteFile("outside", "not the door's\r\n");
     }
     // Waits out the left-over as the wall's writer does: the take-over, then
     // the creation of a fresh lock once the name is free.
@@ -44,8 +33,6 @@ protected:
         if (lock.TryTakeOver(lock.Present(), kContent)) return true;
         return lock.TryCreate(kContent);
     }
-    fs::path old_;
-    std::string dir_;
 };
 
 }  // namespace
@@ -69,11 +56,11 @@ TEST_F(LockFileTest, ALinkOrSpecialFileInItsPlaceIsRemovedNeverWrittenThrough) {
             EXPECT_FALSE(lock.TryCreate(kContent));
             ASSERT_TRUE(TakeLeftOver(lock));
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("WORKING.TMP")));
-            EXPECT_EQ(Read("WORKING.TMP"), kContent);
+            EXPECT_EQ(ReadFile("WORKING.TMP"), kContent);
             lock.Release();
         }
         EXPECT_FALSE(fs::exists(fs::symlink_status("WORKING.TMP")));
-        EXPECT_EQ(Read("outside"), "not the door's\r\n");
+        EXPECT_EQ(ReadFile("outside"), "not the door's\r\n");
         EXPECT_FALSE(fs::exists("missing"));
     }
 }
