@@ -7,11 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -113,36 +109,16 @@ bool Contains(const std::vector<std::string>& rows, const std::string& text) {
     return false;
 }
 
-// The caller's line for a remote call: a pseudo-terminal the door opens by name.
+// The caller's line for a remote call: a pseudo-terminal the door opens by
+// name, kept from the tmux server so that it goes when the test closes it.
 struct CallerLine {
     int master = -1;
     int slave = -1;
-    std::string name;
-    CallerLine() {
-        char path[256];
-        termios raw{};
-        cfmakeraw(&raw);
-        if (openpty(&master, &slave, path, &raw, nullptr) != 0) std::abort();
-        // Not for the tmux server: the line must go when the test closes it.
-        fcntl(master, F_SETFD, FD_CLOEXEC);
-        fcntl(slave, F_SETFD, FD_CLOEXEC);
-        name = path;
-    }
+    std::string name = OpenRawPty(master, slave);
+    std::string seen;
+    std::size_t from = 0;
     ~CallerLine() { HangUp(); }
-    bool Sees(const std::string& text) {
-        std::string got;
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (got.find(text) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            pollfd p{master, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
-            char buf[4096];
-            ssize_t n = read(master, buf, sizeof buf);
-            if (n <= 0) return false;
-            got.append(buf, static_cast<std::size_t>(n));
-        }
-        return true;
-    }
+    bool Sees(const std::string& text) { return ReadUntil(master, seen, from, text, 10); }
     void HangUp() {
         if (master >= 0) close(master);
         if (slave >= 0) close(slave);

@@ -79,18 +79,21 @@ std::vector<std::string> SplitLogLines(const std::string& bytes) {
     return lines;
 }
 
-void DoorProcess::ConnectCaller(int port) {
-    int slave = -1;
+std::string OpenRawPty(int& master, int& slave) {
     char name[256];
     termios raw{};
     cfmakeraw(&raw);
-    if (openpty(&callerFd_, &slave, name, &raw, nullptr) != 0) std::abort();
-    // Held open here so that the line reads cleanly before the door opens it.
+    if (openpty(&master, &slave, name, &raw, nullptr) != 0) std::abort();
+    fcntl(master, F_SETFD, FD_CLOEXEC);
     fcntl(slave, F_SETFD, FD_CLOEXEC);
-    fcntl(callerFd_, F_SETFD, FD_CLOEXEC);
-    callerSlaveFd_ = slave;
-    callerName_ = name;
-    env_.emplace_back("DAUBRITE_COM" + std::to_string(port), name);
+    return name;
+}
+
+void DoorProcess::ConnectCaller(int port) {
+    // The slave is held open here so that the line reads cleanly before the
+    // door opens it.
+    callerName_ = OpenRawPty(callerFd_, callerSlaveFd_);
+    env_.emplace_back("DAUBRITE_COM" + std::to_string(port), callerName_);
 }
 
 void DoorProcess::Start(const std::vector<std::string>& args, bool withConsole) {
@@ -135,7 +138,7 @@ void DoorProcess::StartOnStandardIo(const std::vector<std::string>& args, int po
 
 void DoorProcess::Signal(int number) { kill(pid_, number); }
 
-bool DoorProcess::ReadUntil(int fd, std::string& into, std::size_t& from, const std::string& text,
+bool ReadUntil(int fd, std::string& into, std::size_t& from, const std::string& text,
                             double seconds) {
     auto start = std::chrono::steady_clock::now();
     std::size_t at;

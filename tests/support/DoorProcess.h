@@ -5,6 +5,15 @@
 #include <string>
 #include <vector>
 
+// A raw pseudo-terminal pair, neither end passed on to programs started
+// later; the slave's name.
+std::string OpenRawPty(int& master, int& slave);
+
+// Reads from `fd` into `into` until `text` comes after `from`, which then
+// moves past it; false when the time is up or the line has gone.
+bool ReadUntil(int fd, std::string& into, std::size_t& from, const std::string& text,
+               double seconds);
+
 // The built door run as a board runs it: its own process in a temporary
 // door directory holding the sample files, a pseudo-terminal as the
 // caller's COM port through the kit's device map, and optionally another as
@@ -76,9 +85,6 @@ public:
     std::string consoleBytes;
 
 private:
-    bool ReadUntil(int fd, std::string& into, std::size_t& from, const std::string& text,
-                   double seconds);
-
     std::size_t callerSeen_ = 0;
     std::size_t consoleSeen_ = 0;
 
