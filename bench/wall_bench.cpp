@@ -4,12 +4,13 @@
 // at once; then the floor: the same file operations done back to back by one
 // process alone. Run: build/wall_bench
 #include "io/KeyInput.h"
-#include "platform/DosFiles.h"
+#include "platform/files/DosReaders.h"
+#include "platform/files/DosWriters.h"
 #include "platform/Platform.h"
-#include "platform/PollWaiter.h"
+#include "platform/line/PollWaiter.h"
 #include "platform/SystemClock.h"
-#include "platform/TermiosPort.h"
-#include "platform/TextScreen.h"
+#include "platform/line/TermiosPort.h"
+#include "platform/console/TextScreen.h"
 #include "state/CallState.h"
 #include "wall/ChangeWall.h"
 #include "wall/WallEntry.h"

@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 #include "call/Config.h"
 #include "call/DropFile.h"
-#include "platform/DosFiles.h"
+#include "platform/files/DosReaders.h"
 #include "platform/Failure.h"
 #include "state/CallState.h"
 #include "support/ScriptedPlatform.h"

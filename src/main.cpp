@@ -1,11 +1,11 @@
 #include "call/RunCall.h"
-#include "platform/CursesConsole.h"
+#include "platform/console/CursesConsole.h"
 #include "platform/Platform.h"
-#include "platform/PollWaiter.h"
-#include "platform/Signals.h"
+#include "platform/line/PollWaiter.h"
+#include "platform/line/Signals.h"
 #include "platform/SystemClock.h"
-#include "platform/TermiosPort.h"
-#include "platform/TextScreen.h"
+#include "platform/line/TermiosPort.h"
+#include "platform/console/TextScreen.h"
 
 #include <csignal>
 

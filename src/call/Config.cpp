@@ -3,7 +3,7 @@
 #include "state/CallState.h"
 #include "state/NumberReader.h"
 #include "state/Text.h"
-#include "platform/DosFiles.h"
+#include "platform/files/DosReaders.h"
 
 void ReadConfig(const std::string& path) {
     auto lines = ReadLines(path, 6);

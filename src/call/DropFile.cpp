@@ -6,8 +6,8 @@
 #include "io/Endings.h"
 #include "io/Output.h"
 #include "log/ActivityLog.h"
-#include "platform/DosFiles.h"
-#include "platform/Pause.h"
+#include "platform/files/DosReaders.h"
+#include "platform/line/Pause.h"
 #include "platform/Platform.h"
 
 namespace {

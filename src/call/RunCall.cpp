@@ -13,7 +13,7 @@
 #include "log/ActivityLog.h"
 #include "log/FailureHandler.h"
 #include "platform/Desqview.h"
-#include "platform/Events.h"
+#include "platform/line/Events.h"
 #include "platform/Failure.h"
 #include "platform/Platform.h"
 #include "wall/WallStore.h"

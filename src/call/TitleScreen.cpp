@@ -2,7 +2,7 @@
 
 #include "state/CallState.h"
 #include "io/Output.h"
-#include "platform/Cp437.h"
+#include "platform/console/Cp437.h"
 #include "screens/RipScenes.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "state/CallState.h"
 #include "io/Output.h"
 #include "log/ActivityLog.h"
-#include "platform/Events.h"
+#include "platform/line/Events.h"
 #include "platform/Platform.h"
 
 const char LineNoise[] = "\xFB\xA8\x65\xED\x50\x15\x09\x8D\x90\xA8\x8D\x50\xAD";

@@ -5,7 +5,7 @@
 #include "io/Endings.h"
 #include "io/Output.h"
 #include "io/StatusRows.h"
-#include "platform/Events.h"
+#include "platform/line/Events.h"
 #include "platform/Platform.h"
 
 #include <algorithm>

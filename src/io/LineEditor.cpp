@@ -3,7 +3,7 @@
 #include "state/CallState.h"
 #include "io/KeyInput.h"
 #include "io/Output.h"
-#include "platform/Cp437.h"
+#include "platform/console/Cp437.h"
 #include "platform/Platform.h"
 
 namespace {

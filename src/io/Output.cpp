@@ -1,7 +1,7 @@
 #include "io/Output.h"
 
 #include "state/CallState.h"
-#include "platform/Events.h"
+#include "platform/line/Events.h"
 #include "platform/Platform.h"
 
 namespace {

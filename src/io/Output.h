@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TextScreen.h"
+#include "platform/console/TextScreen.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "log/ActivityLog.h"
 
-#include "platform/DosFiles.h"
+#include "platform/files/DosWriters.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "tool/ListWall.h"
 
 #include "io/Output.h"
-#include "platform/Cp437.h"
+#include "platform/console/Cp437.h"
 #include "state/CallState.h"
 #include "tool/WallToShow.h"
 

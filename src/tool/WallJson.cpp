@@ -1,6 +1,6 @@
 #include "tool/WallJson.h"
 
-#include "platform/Cp437.h"
+#include "platform/console/Cp437.h"
 #include "tool/WallToShow.h"
 
 namespace {

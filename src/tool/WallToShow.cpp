@@ -1,6 +1,7 @@
 #include "tool/WallToShow.h"
 
-#include "platform/DosFiles.h"
+#include "platform/files/DosNames.h"
+#include "platform/files/DosReaders.h"
 #include "tool/BadUse.h"
 #include "wall/WallStore.h"
 

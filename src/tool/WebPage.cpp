@@ -1,7 +1,7 @@
 #include "tool/WebPage.h"
 
 #include "io/Output.h"
-#include "platform/Cp437.h"
+#include "platform/console/Cp437.h"
 #include "tool/WallToShow.h"
 #include "wall/ShowWall.h"
 

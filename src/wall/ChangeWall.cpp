@@ -1,8 +1,10 @@
 #include "wall/ChangeWall.h"
 
 #include "io/Output.h"
-#include "platform/DosFiles.h"
-#include "platform/LockFile.h"
+#include "platform/files/DosNames.h"
+#include "platform/files/DosReaders.h"
+#include "platform/files/AtomicReplace.h"
+#include "platform/files/LockFile.h"
 #include "platform/Platform.h"
 #include "wall/WallStore.h"
 

@@ -3,7 +3,7 @@
 #include "state/CallState.h"
 #include "io/KeyInput.h"
 #include "io/Output.h"
-#include "platform/DosFiles.h"
+#include "platform/files/DosReaders.h"
 #include "platform/Platform.h"
 #include "screens/RipScenes.h"
 #include "wall/WallEntry.h"

@@ -2,7 +2,9 @@
 
 #include "state/CallState.h"
 #include "io/Output.h"
-#include "platform/DosFiles.h"
+#include "platform/files/DosNames.h"
+#include "platform/files/DosReaders.h"
+#include "platform/files/DosWriters.h"
 
 #include <string>
 #include <vector>

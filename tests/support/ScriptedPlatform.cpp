@@ -1,6 +1,6 @@
 #include "support/ScriptedPlatform.h"
 
-#include "platform/Events.h"
+#include "platform/line/Events.h"
 
 #include <algorithm>
 #include <cmath>

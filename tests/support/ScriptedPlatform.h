@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "platform/TextScreen.h"
+#include "platform/console/TextScreen.h"
 
 #include <deque>
 #include <functional>

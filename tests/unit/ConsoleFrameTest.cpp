@@ -1,6 +1,6 @@
 // What the sysop's terminal shows of the door's screen, and what a redraw
 // touches.
-#include "platform/ConsoleFrame.h"
+#include "platform/console/ConsoleFrame.h"
 
 #include <gtest/gtest.h>
 

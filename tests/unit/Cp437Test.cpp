@@ -1,5 +1,5 @@
 // Code page 437 and UTF-8, both ways, and UTF-8 read a byte at a time.
-#include "platform/Cp437.h"
+#include "platform/console/Cp437.h"
 
 #include <gtest/gtest.h>
 

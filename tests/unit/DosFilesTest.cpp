@@ -1,5 +1,8 @@
 // DOS-style names and text files on the real file system.
-#include "platform/DosFiles.h"
+#include "platform/files/DosNames.h"
+#include "platform/files/DosReaders.h"
+#include "platform/files/DosWriters.h"
+#include "platform/files/AtomicReplace.h"
 #include "platform/Failure.h"
 
 #include "support/TempDirTest.h"

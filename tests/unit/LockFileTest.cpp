@@ -1,7 +1,7 @@
 // The lock file's take-over of what stands under its name, and the turn at
 // the directory, on the real file system.
 #include "platform/Failure.h"
-#include "platform/LockFile.h"
+#include "platform/files/LockFile.h"
 
 #include "support/TempDirTest.h"
 

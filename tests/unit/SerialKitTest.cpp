@@ -1,8 +1,8 @@
 // The serial-port kit on a real pseudo-terminal: what it keeps of a flood,
 // and how a send that the line does not take gives up.
-#include "platform/Events.h"
+#include "platform/line/Events.h"
 #include "platform/Platform.h"
-#include "platform/TermiosPort.h"
+#include "platform/line/TermiosPort.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The sysop's text screen: window, scrolling, columns and colours.
-#include "platform/TextScreen.h"
+#include "platform/console/TextScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/Events.h"
+#include "platform/line/Events.h"
 
 #include "platform/Platform.h"
-#include "platform/Signals.h"
+#include "platform/line/Signals.h"
 
 namespace {
 

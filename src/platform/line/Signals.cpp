@@ -1,4 +1,4 @@
-#include "platform/Signals.h"
+#include "platform/line/Signals.h"
 
 #include <cerrno>
 #include <csignal>

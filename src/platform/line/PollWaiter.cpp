@@ -1,7 +1,7 @@
-#include "platform/PollWaiter.h"
+#include "platform/line/PollWaiter.h"
 
-#include "platform/Signals.h"
-#include "platform/TextScreen.h"
+#include "platform/line/Signals.h"
+#include "platform/console/TextScreen.h"
 
 #include <cmath>
 #include <poll.h>

@@ -1,6 +1,6 @@
-#include "platform/TermiosPort.h"
+#include "platform/line/TermiosPort.h"
 
-#include "platform/Events.h"
+#include "platform/line/Events.h"
 #include "platform/Failure.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "platform/Pause.h"
+#include "platform/line/Pause.h"
 
-#include "platform/Events.h"
+#include "platform/line/Events.h"
 #include "platform/Platform.h"
 
 void PauseSeconds(int seconds) {

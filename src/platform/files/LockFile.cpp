@@ -1,6 +1,6 @@
-#include "platform/LockFile.h"
+#include "platform/files/LockFile.h"
 
-#include "platform/DosFiles.h"
+#include "platform/files/DosNames.h"
 #include "platform/Failure.h"
 
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "platform/ConsoleFrame.h"
+#include "platform/console/ConsoleFrame.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ConsoleFrame.h"
+#include "platform/console/ConsoleFrame.h"
 #include "platform/Platform.h"
 
 #include <deque>

@@ -1,4 +1,4 @@
-#include "platform/TextScreen.h"
+#include "platform/console/TextScreen.h"
 
 void TextScreen::SetColour(int fg, int bg) {
     fg_ = fg & 31;

@@ -1,9 +1,9 @@
-#include "platform/CursesConsole.h"
+#include "platform/console/CursesConsole.h"
 
-#include "platform/Cp437.h"
-#include "platform/Events.h"
-#include "platform/Signals.h"
-#include "platform/TextScreen.h"
+#include "platform/console/Cp437.h"
+#include "platform/line/Events.h"
+#include "platform/line/Signals.h"
+#include "platform/console/TextScreen.h"
 
 #include <algorithm>
 #include <chrono>

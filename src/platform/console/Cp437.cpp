@@ -1,4 +1,4 @@
-#include "platform/Cp437.h"
+#include "platform/console/Cp437.h"
 
 namespace {
 

@@ -1,0 +1,82 @@
+#include "platform/files/DosNames.h"
+
+#include "platform/Failure.h"
+
+#include <cctype>
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+bool IsDirectory(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+    if (dir == "/") return "/" + name;
+    if (dir == ".") return name;
+    return dir + "/" + name;
+}
+
+// The entry of `dir` whose name equals `name` without regard to case.
+std::string FindWithoutCase(const std::string& dir, const std::string& name) {
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return {};
+    std::string found;
+    while (dirent* e = readdir(d)) {
+        if (strcasecmp(e->d_name, name.c_str()) == 0) {
+            found = e->d_name;
+            break;
+        }
+    }
+    closedir(d);
+    return found;
+}
+
+std::string ResolveComponent(const std::string& dir, const std::string& name) {
+    std::string exact = Join(dir, name);
+    if (name == "." || name == ".." || Exists(exact)) return exact;
+    std::string other = FindWithoutCase(dir, name);
+    return other.empty() ? exact : Join(dir, other);
+}
+
+}  // namespace
+
+std::string ResolvePath(const std::string& dosName) {
+    if (dosName.size() >= 2 && std::isalpha(static_cast<unsigned char>(dosName[0])) &&
+        dosName[1] == ':')
+        Fail(68);
+    if (dosName.empty()) Fail(64);
+    std::string name = dosName;
+    for (char& c : name)
+        if (c == '\\') c = '/';
+
+    std::string dir = name[0] == '/' ? "/" : ".";
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t slash = name.find('/', start);
+        if (slash == std::string::npos) slash = name.size();
+        if (slash > start) parts.push_back(name.substr(start, slash - start));
+        start = slash + 1;
+    }
+    if (parts.empty()) return dir;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        dir = ResolveComponent(dir, parts[i]);
+        if (!IsDirectory(dir)) Fail(76);
+    }
+    return ResolveComponent(dir, parts.back());
+}
+
+bool FileExists(const std::string& dosName) {
+    struct stat st {};
+    return stat(ResolvePath(dosName).c_str(), &st) == 0;
+}

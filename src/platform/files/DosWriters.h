@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Writing DOS text files, by DOS name (see DosNames.h): every line ended by
+// CR LF. Every failure throws its failure number.
+
+// The lines as one block of bytes, each ended by CR LF.
+std::string JoinLines(const std::vector<std::string>& lines);
+
+// Writes all of `bytes` to `fd`; `path` names the file in a failure.
+void WriteAll(int fd, const std::string& bytes, const std::string& path);
+
+// Creates or truncates the file and writes the lines.
+void WriteLines(const std::string& dosName, const std::vector<std::string>& lines);
+
+// Writes the lines to a new file only when no file of that name exists;
+// false when one does. The check and the creation are one step.
+bool CreateNewFile(const std::string& dosName, const std::vector<std::string>& lines);
+
+void DeleteFile(const std::string& dosName);
+
+// A file open for appending. Every line goes out in one write together with
+// its CR LF, so lines of several processes appending at once never mix.
+class AppendFile {
+public:
+    AppendFile() = default;
+    explicit AppendFile(const std::string& dosName);
+    AppendFile(AppendFile&& other) noexcept;
+    AppendFile& operator=(AppendFile&& other) noexcept;
+    ~AppendFile();
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    void WriteLine(const std::string& line);  // failure 52 when not open
+    void Close();
+
+private:
+    int fd_ = -1;
+    std::string path_;
+};
