@@ -1,14 +1,14 @@
 #include "tool/WallToShow.h"
 
 #include "platform/files/DosNames.h"
-#include "platform/files/DosReaders.h"
 #include "tool/BadUse.h"
 #include "wall/WallStore.h"
+#include "wall/WholeWall.h"
 
 std::vector<std::string> WallToShow() {
     if (!FileExists(WallFileName))
         throw BadUse{std::string("no wall here: ") + WallFileName + " is missing"};
-    return ReadAllLines(WallFileName, WallViewLines);
+    return ReadWholeWall(WallViewLines, nullptr);
 }
 
 std::vector<WallPiece> EntriesOf(const std::vector<std::string>& lines) {

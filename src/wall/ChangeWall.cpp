@@ -1,20 +1,25 @@
 #include "wall/ChangeWall.h"
 
 #include "io/Output.h"
-#include "platform/files/DosNames.h"
-#include "platform/files/DosReaders.h"
+#include "platform/Failure.h"
 #include "platform/files/AtomicReplace.h"
+#include "platform/files/Leftovers.h"
 #include "platform/files/LockFile.h"
 #include "platform/Platform.h"
 #include "wall/WallStore.h"
+#include "wall/WholeWall.h"
 
 namespace {
 
-constexpr char kLockContent[] = "WORKING\r\n";
 constexpr int kLockChecks = 1000;
 // The checks are spread over about five seconds, so that a node holding the
 // lock has finished long before a waiting one takes a left-over lock over.
 constexpr double kCheckPause = 0.005;
+// A lock whose file has not changed for this long, by this machine's clock,
+// is a left-over even before this node has watched it for kStaleSeconds:
+// far more than a live holder's beat plus any cache, and than the clocks of
+// the machines that share the directory differ.
+constexpr double kLongLeftSeconds = 300;
 
 void NextPass(void (*eachPass)()) {
     eachPass();
@@ -29,21 +34,46 @@ void WaitForTurn(DirectoryTurn& turn, void (*eachPass)()) {
     for (int passes = 0; passes < kLockChecks && !turn.TryTake(); ++passes) NextPass(eachPass);
 }
 
-// Waits for the lock and takes it. A lock file whose holder has ended is
-// taken over after the checks; one whose holder is alive never is.
+// What a waiter has watched of the lock: the same sight for `checks`
+// checks, unchanged since `since` by this node's clock.
+struct Watch {
+    LockSight sight;
+    int checks = 0;
+    double since = 0;
+};
+
+// No node ever makes anything but a plain file, nor leaves one unchanged
+// while it lives: a holder renews its beat every second. A holder of this
+// machine is asked after instead: it may be held up in one long step.
+bool IsLeftOver(const Watch& watch, double now) {
+    using Holder = LockFile::Holder;
+    const LockSight& sight = watch.sight;
+    Holder holder = sight.isFile ? LockFile::WhoHolds(sight.content) : Holder::Elsewhere;
+    if (holder == Holder::EndedHere) return true;
+    if (watch.checks < kLockChecks) return false;
+    if (!sight.isFile) return true;
+    if (sight.age > kLongLeftSeconds) return true;
+    return holder == Holder::Elsewhere && now - watch.since > kStaleSeconds;
+}
+
+// Waits for the lock and takes it. A left-over lock is taken over; one whose
+// holder is alive, on whichever machine, never is.
 void TakeLock(LockFile& lock, void (*eachPass)()) {
-    if (lock.Present()) Local().PrintLine("Files Locked... Waiting for access...");
+    if (lock.Look().present) Local().PrintLine("Files Locked... Waiting for access...");
+    Watch watch;
     for (;;) {
-        ino_t holder = 0;
-        for (int checks = 0; checks < kLockChecks;) {
-            if (lock.TryCreate(kLockContent)) return;
-            // A lock that changed hands is no left-over: its count starts again.
-            ino_t present = lock.Present();
-            checks = present == holder ? checks + 1 : 0;
-            holder = present;
-            NextPass(eachPass);
+        if (lock.TryCreate()) return;
+        LockSight sight = lock.Look();
+        double now = platform.clock->Now();
+        // A lock that changed hands, or was renewed, is no left-over: its
+        // count starts again.
+        if (watch.checks == 0 || !SameLock(sight, watch.sight) || !sight.present) {
+            watch = {sight, 1, now};
+        } else {
+            ++watch.checks;
         }
-        if (lock.TryTakeOver(holder, kLockContent)) return;
+        if (sight.present && IsLeftOver(watch, now) && lock.TakeOver(sight)) continue;
+        NextPass(eachPass);
     }
 }
 
@@ -55,8 +85,10 @@ void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass
     LockFile lock(LockFileName);
     TakeLock(lock, eachPass);
     // A failure while the lock is held lets it go.
-    auto old = FileExists(WallFileName) ? ReadAllLines(WallFileName, readLimit)
-                                        : std::vector<std::string>{};
-    ReplaceFile(WallFileName, change(std::move(old)));
+    auto beat = [&lock] { lock.Beat(platform.clock->Now()); };
+    auto wall = change(ReadWholeWall(readLimit, beat));
+    // A lock taken over while this node held it: the wall is another's now.
+    if (!lock.StillHeld()) Fail(53);
+    ReplaceFile(WallFileName, wall);
     lock.Release();
 }

@@ -3,11 +3,11 @@
 #include "state/CallState.h"
 #include "io/KeyInput.h"
 #include "io/Output.h"
-#include "platform/files/DosReaders.h"
 #include "platform/Platform.h"
 #include "screens/RipScenes.h"
 #include "wall/WallEntry.h"
 #include "wall/WallStore.h"
+#include "wall/WholeWall.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ void DrawTextWall(const std::vector<std::string>& lines, TextSender send, void (
 
 void ShowWall() {
     SendRipClear();
-    auto lines = ReadAllLines(WallFileName, WallViewLines);
+    auto lines = ReadWholeWall(WallViewLines, WatchWhileWaiting);
     if (call.ripMode) ShowRipWall(lines);
     else ShowTextWall(lines);
     WaitForEnter();

@@ -15,8 +15,16 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utime.h>
 
 namespace {
+
+// As if the file had been left behind an hour ago.
+void MakeOld(const std::string& path) {
+    time_t longAgo = time(nullptr) - 3600;
+    utimbuf old{longAgo, longAgo};
+    utime(path.c_str(), &old);
+}
 
 const std::string kPromptEnd = std::string("\x1b[1;35m>uit? \x1b[0m");
 
@@ -99,6 +107,7 @@ TEST(WallProcess, AStaleLockIsTakenOverAfterItsWait) {
     DoorProcess door;
     door.WriteRemoteDropFile();
     door.WriteFile("WORKING.TMP", "WORKING\r\n");
+    MakeOld(door.dir + "/WORKING.TMP");
     door.ConnectCaller(2);
     door.Start({"DAUBRITE.CFG"}, false);
     auto start = std::chrono::steady_clock::now();
@@ -197,6 +206,7 @@ TEST(WallProcess, ALockThatCannotBeTakenOverEndsThePostWithItsFailure) {
     if (!RunsAsNobody(door)) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
     door.WriteFile("WORKING.TMP", "WORKING\r\n");  // the superuser's, read-only to others
     chmod((door.dir + "/WORKING.TMP").c_str(), 0444);
+    MakeOld(door.dir + "/WORKING.TMP");
     door.StartRemoteCall();
     ASSERT_TRUE(StartsAPost(door));
     ExpectFailedPost(door, "70", "Permission Denied.");

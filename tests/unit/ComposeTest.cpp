@@ -2,6 +2,7 @@
 // the log lines and the post under the lock.
 #include "state/CallState.h"
 #include "support/CallFixture.h"
+#include "platform/files/LockFile.h"
 #include "wall/ComposeEntry.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <map>
 #include <sys/file.h>
 #include <unistd.h>
+#include <utime.h>
 
 namespace {
 
@@ -143,6 +145,9 @@ TEST_F(ComposeTest, CannedLinesComeUpFairlyWithTheFirstTwiceAsOften) {
 
 TEST_F(ComposeTest, AStaleLockIsTakenOverAfterItsWait) {
     WriteFile("WORKING.TMP", "WORKING\r\n");
+    time_t longAgo = time(nullptr) - 3600;  // left behind an hour ago
+    utimbuf old{longAgo, longAgo};
+    utime("WORKING.TMP", &old);
     Compose({"\r"}, 7);
     EXPECT_FALSE(Exists("WORKING.TMP"));
     EXPECT_EQ(Wall().size(), 20u);
@@ -152,11 +157,16 @@ TEST_F(ComposeTest, AStaleLockIsTakenOverAfterItsWait) {
     EXPECT_EQ(CallRecord().size(), 5u);
 }
 
-TEST_F(ComposeTest, PostingRecreatesAWallRemovedDuringTheCall) {
+TEST_F(ComposeTest, AWallRemovedDuringTheCallFailsThePostAndIsNeverMadeAnew) {
+    // Gone for good, or only out of sight of a network client for a moment:
+    // a wall that cannot be read is never taken for an empty one.
     scripted.Do(start + 1.5, [] { std::filesystem::remove("DAUBRITE.DAT"); });
     Compose({"o", "k", "\r", "n"});
-    EXPECT_EQ(Wall(), (std::vector<std::string>{" ok", "      JOHN SMITH" + std::string(20, ' ') +
-                                                           "01-05-1993"}));
+    auto log = LogLines();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[log.size() - 3], " File Not Found.");
+    EXPECT_FALSE(Exists("DAUBRITE.DAT"));
+    EXPECT_FALSE(Exists("WORKING.TMP"));
 }
 
 TEST_F(ComposeTest, AFailedPostLeavesNoLockAndTheOldWall) {
@@ -197,18 +207,25 @@ TEST_F(ComposeTest, ASysopKeyDuringTheLockWaitEndsTheCallAndLeavesTheLockAlone) 
 
 namespace {
 
-// Another live node's hold: a lock file, or the turn at the door directory,
-// with the advisory lock a living holder keeps on it.
+// Another live node's hold: the lock file of a process of this machine that
+// lives (this one), or the turn at the door directory.
 class HeldByAnother {
 public:
     explicit HeldByAnother(const std::string& name) {
-        if (name != ".") std::ofstream(name, std::ios::binary) << "WORKING\r\n";
+        if (name != ".") {
+            lock_ = std::make_unique<LockFile>(name);
+            lock_->TryCreate();
+            content = lock_->Look().content;
+        }
         fd_ = open(name.c_str(), O_RDONLY | O_CLOEXEC);
         flock(fd_, LOCK_SH);
     }
     ~HeldByAnother() { close(fd_); }
 
+    std::string content;
+
 private:
+    std::unique_ptr<LockFile> lock_;
     int fd_;
 };
 
@@ -248,7 +265,7 @@ TEST_P(LockWaitTest, EveryPassWatchesTheCall) {
     EXPECT_LT(scripted.now - postStarts, ending.endsWithin);
     EXPECT_EQ(Wall(), std::vector<std::string>(20, ""));
     if (ending.held != ".") {
-        EXPECT_EQ(ReadFile(ending.held), "WORKING\r\n");
+        EXPECT_EQ(ReadFile(ending.held), holder.content);
     }
 }
 

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utime.h>
 
 namespace fs = std::filesystem;
 
@@ -168,17 +169,19 @@ TEST_F(DosFilesTest, AReplaceNeverWritesThroughALinkBesideTheFile) {
     EXPECT_EQ(ReadFile("wall.txt"), "new\r\n");
 }
 
-TEST_F(DosFilesTest, AReplaceRemovesTheTemporariesOfWritersThatDied) {
+TEST_F(DosFilesTest, AReplaceRemovesOnlyTheTemporariesLeftLongAgo) {
     WriteFile("wall.txt", "old\r\n");
+    time_t longAgo = time(nullptr) - 3600;
+    utimbuf old{longAgo, longAgo};
     WriteFile("wall.txt.new.12345", "a dead writer's\r\n");  // as an earlier replace left it
-    WriteFile("wall.txt.new.Live", "a live writer's\r\n");
-    int live = open("wall.txt.new.Live", O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(flock(live, LOCK_EX), 0);
+    utime("wall.txt.new.12345", &old);
+    WriteFile("wall.txt.new.Live", "a live writer's, maybe on another machine\r\n");
     WriteFile("precious", "not the door's\r\n");
+    utime("precious", &old);
     fs::create_symlink("precious", "wall.txt.new.link");
     WriteFile("other.txt.new.1", "another file's\r\n");
+    utime("other.txt.new.1", &old);
     ReplaceFile("wall.txt", {"new"});
-    close(live);
     EXPECT_FALSE(fs::exists("wall.txt.new.12345"));
     EXPECT_TRUE(fs::exists("wall.txt.new.Live"));
     EXPECT_TRUE(fs::is_symlink("wall.txt.new.link"));

@@ -12,27 +12,47 @@
 namespace {
 
 // Opens a file for reading without ever waiting in open(): a FIFO or a
-// device in a file's place is no file and fails at once.
-int OpenForReading(const std::string& path) {
+// device in a file's place is no file and fails at once. The size is asked
+// of the open file, which brings a network client's view of it up to date
+// before the read. -1 when the file is missing and `missingIsFailure` is not
+// set.
+int OpenForReading(const std::string& path, off_t& size, bool missingIsFailure = true) {
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) Fail(FailureFromErrno(errno, path));
+    if (fd < 0) {
+        if (errno == ENOENT && !missingIsFailure) return -1;
+        Fail(FailureFromErrno(errno, path));
+    }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         Fail(75);
     }
+    size = st.st_size;
     return fd;
 }
+
+struct Reading {
+    std::vector<std::string> lines;
+    bool missing = false;
+    bool whole = true;  // the read reached the size the file had, or the limit
+};
 
 // Reads lines as far as `limit` of them and no further. A line longer than
 // kLineLimit keeps its first kLineLimit bytes; a file that runs on past
 // `limit` lines' worth of bytes counts as ending there, so that a runaway
 // file costs no more than the lines the door keeps. Lines end at LF, a CR
 // before it dropped; a last line without a line end still counts.
-std::vector<std::string> ReadLinesUpTo(const std::string& dosName, std::size_t limit) {
+Reading ReadLinesUpTo(const std::string& dosName, std::size_t limit, bool missingIsFailure = true) {
     std::string path = ResolvePath(dosName);
-    int fd = OpenForReading(path);
-    std::vector<std::string> lines;
+    Reading reading;
+    off_t size = 0;
+    int fd = OpenForReading(path, size, missingIsFailure);
+    if (fd < 0) {
+        reading.missing = true;
+        return reading;
+    }
+    std::vector<std::string>& lines = reading.lines;
+    off_t got = 0;
     std::string line;
     bool inLine = false;
     std::size_t budget = limit * (kLineLimit + 2);
@@ -45,7 +65,11 @@ std::vector<std::string> ReadLinesUpTo(const std::string& dosName, std::size_t l
             close(fd);
             Fail(FailureFromErrno(err, path));
         }
-        if (n == 0) break;
+        if (n == 0) {
+            reading.whole = got >= size;
+            break;
+        }
+        got += n;
         budget -= static_cast<std::size_t>(n);
         for (ssize_t i = 0; i < n && lines.size() < limit; ++i) {
             if (buf[i] == '\n') {
@@ -64,17 +88,24 @@ std::vector<std::string> ReadLinesUpTo(const std::string& dosName, std::size_t l
     if (inLine && lines.size() < limit) lines.push_back(std::move(line));
     for (auto& kept : lines)
         if (kept.size() > kLineLimit) kept.resize(kLineLimit);
-    return lines;
+    return reading;
 }
 
 }  // namespace
 
 std::vector<std::string> ReadLines(const std::string& dosName, std::size_t count) {
-    auto lines = ReadLinesUpTo(dosName, count);
+    auto lines = ReadLinesUpTo(dosName, count).lines;
     if (lines.size() < count) Fail(62);
     return lines;
 }
 
 std::vector<std::string> ReadAllLines(const std::string& dosName, std::size_t limit) {
-    return ReadLinesUpTo(dosName, limit);
+    return ReadLinesUpTo(dosName, limit).lines;
+}
+
+WholeRead ReadWholeLines(const std::string& dosName, std::size_t limit) {
+    Reading reading = ReadLinesUpTo(dosName, limit, false);
+    if (reading.missing) return {{}, 53};
+    if (!reading.whole) return {{}, 62};
+    return {std::move(reading.lines), 0};
 }

@@ -1,46 +1,89 @@
 #include "platform/files/LockFile.h"
 
 #include "platform/files/DosNames.h"
+#include "platform/files/Leftovers.h"
 #include "platform/Failure.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
 #include <fcntl.h>
+#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// A descriptor closed on every way out, a failure's throw included.
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0) close(fd);
+constexpr char kFirstLine[] = "WORKING\r\n";
+// A taker moves a left-over aside under this mark before it deletes it.
+constexpr char kTakenMark[] = ".old.";
+constexpr int kBeatWidth = 10;
+constexpr std::size_t kMostContent = 512;
+
+std::string BootId() {
+    char id[64] = {};
+    FILE* f = std::fopen("/proc/sys/kernel/random/boot_id", "re");
+    if (!f) return "-";
+    bool read = std::fgets(id, sizeof id, f) != nullptr;
+    std::fclose(f);
+    std::string text = read ? id : "-";
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text.empty() ? "-" : text;
+}
+
+std::string HostName() {
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0 || host[0] == 0) return "-";
+    std::string text = host;
+    for (char& c : text)
+        if (c == ' ' || c == '\r' || c == '\n') c = '_';
+    return text;
+}
+
+// This machine since its last start: a process's token begins with it.
+const std::string& ThisMachine() {
+    static const std::string machine = HostName() + " " + BootId();
+    return machine;
+}
+
+std::string BeatText(long beat) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%0*ld", kBeatWidth, beat % 10000000000L);
+    return text;
+}
+
+// The file under `path` read whole, past a network client's cached size:
+// the size is asked of the open file before the read.
+LockSight Read(const std::string& path) {
+    LockSight sight;
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0) {
+        // Nothing there, or something that cannot be opened: a link, or a
+        // file this process may not read.
+        if (errno == ENOENT || lstat(path.c_str(), &st) != 0) return sight;
+    } else if (fstat(fd, &st) != 0) {
+        close(fd);
+        return sight;
     }
-    int Keep() {
-        int kept = fd;
-        fd = -1;
-        return kept;
+    sight.present = true;
+    sight.isFile = S_ISREG(st.st_mode);
+    sight.age = static_cast<double>(time(nullptr) - st.st_mtime);
+    if (fd < 0) return sight;
+    if (sight.isFile) {
+        char buf[kMostContent];
+        ssize_t n = pread(fd, buf, sizeof buf, 0);
+        if (n > 0) sight.content.assign(buf, static_cast<std::size_t>(n));
     }
-};
+    close(fd);
+    return sight;
+}
 
 void WriteContent(int fd, const std::string& content, const std::string& path) {
-    if (ftruncate(fd, 0) != 0 || pwrite(fd, content.data(), content.size(), 0) !=
-                                     static_cast<ssize_t>(content.size()))
+    if (pwrite(fd, content.data(), content.size(), 0) != static_cast<ssize_t>(content.size()))
         Fail(FailureFromErrno(errno == 0 ? ENOSPC : errno, path));
-}
-
-// Opens what stands under the name without following a link or waiting on
-// a device; -1 when it has gone or changed into a link meanwhile.
-int OpenInPlace(const std::string& path, int mode) {
-    int fd = open(path.c_str(), mode | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0 && errno != ENOENT && errno != ELOOP) Fail(FailureFromErrno(errno, path));
-    return fd;
-}
-
-bool IsStill(int fd, ino_t identity) {
-    struct stat st {};
-    return fstat(fd, &st) == 0 && st.st_ino == identity;
 }
 
 void RemoveName(const std::string& path) {
@@ -49,68 +92,100 @@ void RemoveName(const std::string& path) {
 
 }  // namespace
 
-ino_t LockFile::Present() const {
-    struct stat st {};
-    return lstat(ResolvePath(name_).c_str(), &st) == 0 ? st.st_ino : 0;
+bool SameLock(const LockSight& a, const LockSight& b) {
+    return a.present == b.present && a.isFile == b.isFile && a.content == b.content;
 }
 
-bool LockFile::TryCreate(const std::string& content) {
-    std::string path = ResolvePath(name_);
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+LockFile::LockFile(const std::string& dosName) : path_(ResolvePath(dosName)) {}
+
+LockSight LockFile::Look() const { return Read(path_); }
+
+bool LockFile::TryCreate() {
+    int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
-        if (errno == EEXIST) return false;
-        Fail(FailureFromErrno(errno, path));
+        int err = errno;
+        // A network client may refuse the loser of a race with another
+        // error than EEXIST (sshfs: EPERM), or still show a name that has
+        // gone; the name as it stands now decides.
+        if (err == EEXIST || Look().present) return false;
+        Fail(FailureFromErrno(err, path_));
     }
-    // Nobody else can hold the new file yet, unless someone opened it in
-    // the moment between; never wait for that one.
-    flock(fd, LOCK_EX | LOCK_NB);
+    content_ = std::string(kFirstLine) + ThisMachine() + " " + std::to_string(getpid()) + " " +
+               UniqueLetters() + " " + BeatText(0) + "\r\n";
     fd_ = fd;
-    path_ = path;
-    WriteContent(fd, content, path);
+    beat_ = 0;
+    lastBeat_ = 0;
+    WriteContent(fd, content_, path_);
     return true;
 }
 
-bool LockFile::TryTakeOver(ino_t stale, const std::string& content) {
-    std::string path = ResolvePath(name_);
+LockFile::Holder LockFile::WhoHolds(const std::string& content) {
+    std::string first = kFirstLine;
+    if (content.compare(0, first.size(), first) != 0) return Holder::Elsewhere;
+    std::istringstream token(content.substr(first.size()));
+    std::string host, boot;
+    long pid = 0;
+    if (!(token >> host >> boot >> pid) || pid <= 0 || host + " " + boot != ThisMachine())
+        return Holder::Elsewhere;
+    return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH ? Holder::EndedHere
+                                                                   : Holder::LiveHere;
+}
+
+bool LockFile::TakeOver(const LockSight& seen) {
     struct stat named {};
-    if (lstat(path.c_str(), &named) != 0 || named.st_ino != stale) return false;
-    if (S_ISDIR(named.st_mode)) Fail(FailureFromErrno(EISDIR, path));
-    // No node ever made a link or a special file: nobody holds one.
+    if (lstat(path_.c_str(), &named) != 0) return errno == ENOENT;
+    if (S_ISDIR(named.st_mode)) Fail(FailureFromErrno(EISDIR, path_));
     if (!S_ISREG(named.st_mode)) {
-        RemoveName(path);
-        return false;
+        RemoveName(path_);
+        return true;
     }
-    // Whether its holder lives is asked without the right to write it, so
-    // that a live holder of another user is waited for, not failed on.
-    Descriptor held{OpenInPlace(path, O_RDONLY)};
-    if (held.fd < 0 || flock(held.fd, LOCK_EX | LOCK_NB) != 0 || !IsStill(held.fd, stale))
-        return false;
-    // A second name for the file would be written through: the name goes.
-    if (named.st_nlink != 1) {
-        RemoveName(path);
-        return false;
+    if (access(path_.c_str(), W_OK) != 0 && errno != ENOENT) Fail(FailureFromErrno(errno, path_));
+    RemoveOldFilesBeside(path_, kTakenMark);
+    std::string aside = NameBeside(path_, kTakenMark);
+    if (rename(path_.c_str(), aside.c_str()) != 0) {
+        if (errno == ENOENT) return true;  // another taker was first
+        Fail(FailureFromErrno(errno, path_));
     }
-    Descriptor writing{OpenInPlace(path, O_WRONLY)};
-    if (writing.fd < 0 || !IsStill(writing.fd, stale)) return false;
-    WriteContent(writing.fd, content, path);
-    fd_ = held.Keep();
-    path_ = path;
-    return true;
+    LockSight moved = Read(aside);
+    bool leftOver = moved.content == seen.content;
+    // A live holder's file goes back where it stood, unless a new holder
+    // stands there already; either way its holder sees it no longer holds.
+    [[maybe_unused]] int putBack = leftOver ? 0 : link(aside.c_str(), path_.c_str());
+    unlink(aside.c_str());
+    return leftOver;
+}
+
+void LockFile::Beat(double now) {
+    if (fd_ < 0 || now - lastBeat_ < 1) return;
+    lastBeat_ = now;
+    std::string beat = BeatText(++beat_);
+    std::size_t at = content_.size() - 2 - kBeatWidth;
+    content_.replace(at, kBeatWidth, beat);
+    if (pwrite(fd_, beat.data(), beat.size(), static_cast<off_t>(at)) != kBeatWidth)
+        Fail(FailureFromErrno(errno == 0 ? ENOSPC : errno, path_));
+}
+
+bool LockFile::StillHeld() const {
+    LockSight now = Look();
+    return fd_ >= 0 && now.isFile && now.content == content_;
 }
 
 void LockFile::Release() {
     if (fd_ < 0) return;
-    std::string path = ResolvePath(name_);
-    int gone = unlink(path.c_str()) == 0 ? 0 : errno;
+    bool ours = StillHeld();
+    // Closed before the delete, so that a network client has no open file
+    // to keep under another name.
     close(fd_);
     fd_ = -1;
-    if (gone) Fail(FailureFromErrno(gone, path));
+    if (!ours) Fail(53);
+    RemoveName(path_);
 }
 
 LockFile::~LockFile() {
     if (fd_ < 0) return;
-    unlink(path_.c_str());
+    bool ours = StillHeld();
     close(fd_);
+    if (ours) unlink(path_.c_str());
 }
 
 DirectoryTurn::DirectoryTurn() { fd_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }

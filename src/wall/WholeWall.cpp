@@ -1,0 +1,23 @@
+#include "wall/WholeWall.h"
+
+#include "platform/Failure.h"
+#include "platform/files/DosReaders.h"
+#include "platform/Platform.h"
+#include "wall/WallStore.h"
+
+namespace {
+
+constexpr int kReadTries = 50;
+constexpr double kTryPause = 0.02;
+
+}  // namespace
+
+std::vector<std::string> ReadWholeWall(std::size_t limit, const std::function<void()>& eachPause) {
+    for (int tries = 1;; ++tries) {
+        WholeRead read = ReadWholeLines(WallFileName, limit);
+        if (read.failure == 0) return std::move(read.lines);
+        if (tries == kReadTries) Fail(read.failure);
+        platform.waiter->Pause(kTryPause);
+        if (eachPause) eachPause();
+    }
+}
