@@ -8,6 +8,8 @@
 #include "platform/Platform.h"
 #include "wall/WallStore.h"
 #include "wall/WholeWall.h"
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -30,8 +32,13 @@ void NextPass(void (*eachPass)()) {
 // once. A turn held longer than the checks last (a stuck node, another
 // user's lock on the directory) is not waited out: the lock file alone
 // keeps the writers apart then.
+// A node that waited for its turn lets one pass go by before it tries the
+// lock that the node before it has just let go, so that nodes of other
+// machines, which look only now and then, get their chance too.
 void WaitForTurn(DirectoryTurn& turn, void (*eachPass)()) {
-    for (int passes = 0; passes < kLockChecks && !turn.TryTake(); ++passes) NextPass(eachPass);
+    int passes = 0;
+    for (; passes < kLockChecks && !turn.TryTake(); ++passes) NextPass(eachPass);
+    if (passes > 0) NextPass(eachPass);
 }
 
 // What a waiter has watched of the lock: the same sight for `checks`
@@ -88,7 +95,7 @@ void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass
     auto beat = [&lock] { lock.Beat(platform.clock->Now()); };
     auto wall = change(ReadWholeWall(readLimit, beat));
     // A lock taken over while this node held it: the wall is another's now.
-    if (!lock.StillHeld()) Fail(53);
+    if (!lock.StillHeld()) { fprintf(stderr, "DEBUG not held %d\n", getpid()); Fail(53); }
     ReplaceFile(WallFileName, wall);
     lock.Release();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Failure.h"
 #include "platform/files/DosNames.h"
+#include "platform/files/FreshReads.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,15 +13,15 @@
 namespace {
 
 // Opens a file for reading without ever waiting in open(): a FIFO or a
-// device in a file's place is no file and fails at once. The size is asked
-// of the open file, which brings a network client's view of it up to date
-// before the read. -1 when the file is missing and `missingIsFailure` is not
-// set.
-int OpenForReading(const std::string& path, off_t& size, bool missingIsFailure = true) {
+// device in a file's place is no file and fails at once. The size is the
+// file's when it was opened. A refused open is its failure, or -1 with the
+// failure in `refused` when that is given.
+int OpenForReading(const std::string& path, off_t& size, int* refused = nullptr) {
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT && !missingIsFailure) return -1;
-        Fail(FailureFromErrno(errno, path));
+        if (!refused) Fail(FailureFromErrno(errno, path));
+        *refused = FailureFromErrno(errno, path);
+        return -1;
     }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -33,7 +34,7 @@ int OpenForReading(const std::string& path, off_t& size, bool missingIsFailure =
 
 struct Reading {
     std::vector<std::string> lines;
-    bool missing = false;
+    int refused = 0;    // the open's failure, for a read `whole`
     bool whole = true;  // the read reached the size the file had, or the limit
 };
 
@@ -42,15 +43,15 @@ struct Reading {
 // `limit` lines' worth of bytes counts as ending there, so that a runaway
 // file costs no more than the lines the door keeps. Lines end at LF, a CR
 // before it dropped; a last line without a line end still counts.
-Reading ReadLinesUpTo(const std::string& dosName, std::size_t limit, bool missingIsFailure = true) {
+// A read `whole` goes past a network client's caches and tells a refused
+// open and a short read, which are no failure then.
+Reading ReadLinesUpTo(const std::string& dosName, std::size_t limit, bool whole = false) {
     std::string path = ResolvePath(dosName);
     Reading reading;
     off_t size = 0;
-    int fd = OpenForReading(path, size, missingIsFailure);
-    if (fd < 0) {
-        reading.missing = true;
-        return reading;
-    }
+    int fd = OpenForReading(path, size, whole ? &reading.refused : nullptr);
+    if (fd < 0) return reading;
+    if (whole) ReadPastClientCache(fd);
     std::vector<std::string>& lines = reading.lines;
     off_t got = 0;
     std::string line;
@@ -104,8 +105,8 @@ std::vector<std::string> ReadAllLines(const std::string& dosName, std::size_t li
 }
 
 WholeRead ReadWholeLines(const std::string& dosName, std::size_t limit) {
-    Reading reading = ReadLinesUpTo(dosName, limit, false);
-    if (reading.missing) return {{}, 53};
+    Reading reading = ReadLinesUpTo(dosName, limit, true);
+    if (reading.refused) return {{}, reading.refused};
     if (!reading.whole) return {{}, 62};
     return {std::move(reading.lines), 0};
 }

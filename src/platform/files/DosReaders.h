@@ -16,9 +16,10 @@ std::vector<std::string> ReadLines(const std::string& dosName, std::size_t count
 // Every line to the end of the file, keeping at most `limit` of them.
 std::vector<std::string> ReadAllLines(const std::string& dosName, std::size_t limit);
 
-// Every line as ReadAllLines gives them, when the file is read whole: failure
-// 53 when it is missing, 62 when the read ended short of the size the file
-// had (a network client's stale view of a file replaced on another client).
+// Every line as ReadAllLines gives them, when the file is read whole, past a
+// network client's caches. Otherwise the failure, not thrown: the open's
+// (53 when the file is missing), or 62 when the read ended short of the size
+// the file had.
 struct WholeRead {
     std::vector<std::string> lines;
     int failure = 0;

@@ -1,6 +1,7 @@
 #include "platform/files/LockFile.h"
 
 #include "platform/files/DosNames.h"
+#include "platform/files/FreshReads.h"
 #include "platform/files/Leftovers.h"
 #include "platform/Failure.h"
 
@@ -21,6 +22,11 @@ constexpr char kFirstLine[] = "WORKING\r\n";
 constexpr char kTakenMark[] = ".old.";
 constexpr int kBeatWidth = 10;
 constexpr std::size_t kMostContent = 512;
+constexpr int kMostRefusals = 20;
+// A taker that moved a live holder's file aside puts it back at once: the
+// holder looks again for a moment before it counts its lock as lost.
+constexpr int kHeldLooks = 5;
+constexpr useconds_t kHeldLookPause = 10000;
 
 std::string BootId() {
     char id[64] = {};
@@ -73,6 +79,7 @@ LockSight Read(const std::string& path) {
     sight.age = static_cast<double>(time(nullptr) - st.st_mtime);
     if (fd < 0) return sight;
     if (sight.isFile) {
+        ReadPastClientCache(fd);
         char buf[kMostContent];
         ssize_t n = pread(fd, buf, sizeof buf, 0);
         if (n > 0) sight.content.assign(buf, static_cast<std::size_t>(n));
@@ -107,9 +114,16 @@ bool LockFile::TryCreate() {
         // A network client may refuse the loser of a race with another
         // error than EEXIST (sshfs: EPERM), or still show a name that has
         // gone; the name as it stands now decides.
-        if (err == EEXIST || Look().present) return false;
+        if (err == EEXIST || Look().present) {
+            refusedWhileFree_ = 0;
+            return false;
+        }
+        // The name may have come and gone between the refusal and the look:
+        // only a refusal met again and again with the name free is a failure.
+        if (++refusedWhileFree_ < kMostRefusals) return false;
         Fail(FailureFromErrno(err, path_));
     }
+    refusedWhileFree_ = 0;
     content_ = std::string(kFirstLine) + ThisMachine() + " " + std::to_string(getpid()) + " " +
                UniqueLetters() + " " + BeatText(0) + "\r\n";
     fd_ = fd;
@@ -120,12 +134,17 @@ bool LockFile::TryCreate() {
 }
 
 LockFile::Holder LockFile::WhoHolds(const std::string& content) {
+    // Only a whole token counts: a file caught while its holder writes it
+    // says nothing.
     std::string first = kFirstLine;
-    if (content.compare(0, first.size(), first) != 0) return Holder::Elsewhere;
-    std::istringstream token(content.substr(first.size()));
-    std::string host, boot;
+    if (content.size() < first.size() + 2 || content.compare(0, first.size(), first) != 0 ||
+        content.compare(content.size() - 2, 2, "\r\n") != 0)
+        return Holder::Elsewhere;
+    std::istringstream token(content.substr(first.size(), content.size() - first.size() - 2));
+    std::string host, boot, letters, beat, more;
     long pid = 0;
-    if (!(token >> host >> boot >> pid) || pid <= 0 || host + " " + boot != ThisMachine())
+    if (!(token >> host >> boot >> pid >> letters >> beat) || (token >> more) || pid <= 0 ||
+        beat.size() != kBeatWidth || host + " " + boot != ThisMachine())
         return Holder::Elsewhere;
     return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH ? Holder::EndedHere
                                                                    : Holder::LiveHere;
@@ -142,12 +161,14 @@ bool LockFile::TakeOver(const LockSight& seen) {
     if (access(path_.c_str(), W_OK) != 0 && errno != ENOENT) Fail(FailureFromErrno(errno, path_));
     RemoveOldFilesBeside(path_, kTakenMark);
     std::string aside = NameBeside(path_, kTakenMark);
+    if (!SameLock(Look(), seen)) return false;
     if (rename(path_.c_str(), aside.c_str()) != 0) {
         if (errno == ENOENT) return true;  // another taker was first
         Fail(FailureFromErrno(errno, path_));
     }
     LockSight moved = Read(aside);
     bool leftOver = moved.content == seen.content;
+    fprintf(stderr, "DEBUG takeover %d age %f who %d left=%d seen=[%s] moved=[%s]\n", getpid(), seen.age, (int)WhoHolds(seen.content), leftOver, seen.content.c_str(), moved.content.c_str());
     // A live holder's file goes back where it stood, unless a new holder
     // stands there already; either way its holder sees it no longer holds.
     [[maybe_unused]] int putBack = leftOver ? 0 : link(aside.c_str(), path_.c_str());
@@ -166,8 +187,13 @@ void LockFile::Beat(double now) {
 }
 
 bool LockFile::StillHeld() const {
-    LockSight now = Look();
-    return fd_ >= 0 && now.isFile && now.content == content_;
+    if (fd_ < 0) return false;
+    for (int looks = 1;; ++looks) {
+        LockSight now = Look();
+        if (now.isFile && now.content == content_) return true;
+        if (looks == kHeldLooks) return false;
+        usleep(kHeldLookPause);
+    }
 }
 
 void LockFile::Release() {

@@ -51,7 +51,8 @@ public:
     // the caller's clock `now`.
     void Beat(double now);
 
-    // True when the file under the name is still this holder's.
+    // True when the file under the name is still this holder's; a file
+    // moved aside by a taker and put back counts as held.
     bool StillHeld() const;
 
     // Deletes the file; failure 53 when it is gone or is no longer this
@@ -64,6 +65,7 @@ private:
     int fd_ = -1;
     long beat_ = 0;
     double lastBeat_ = 0;
+    int refusedWhileFree_ = 0;
 };
 
 // A turn at a directory: the processes that ask take it one after another.

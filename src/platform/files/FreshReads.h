@@ -1,0 +1,7 @@
+#pragma once
+
+// Makes the reads of `fd` come from the file as it stands, not from what a
+// FUSE client (sshfs) keeps of it: its cached size and pages may be those of
+// the file that stood under the same name before another machine replaced
+// it, which cuts the new one short. Elsewhere reads stay as they are.
+void ReadPastClientCache(int fd);
