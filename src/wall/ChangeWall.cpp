@@ -8,8 +8,6 @@
 #include "platform/Platform.h"
 #include "wall/WallStore.h"
 #include "wall/WholeWall.h"
-#include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -95,7 +93,7 @@ void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass
     auto beat = [&lock] { lock.Beat(platform.clock->Now()); };
     auto wall = change(ReadWholeWall(readLimit, beat));
     // A lock taken over while this node held it: the wall is another's now.
-    if (!lock.StillHeld()) { fprintf(stderr, "DEBUG not held %d\n", getpid()); Fail(53); }
+    if (!lock.StillHeld()) Fail(53);
     ReplaceFile(WallFileName, wall);
     lock.Release();
 }

@@ -4,7 +4,6 @@
 #include "platform/files/DosReaders.h"
 #include "platform/Platform.h"
 #include "wall/WallStore.h"
-#include <cstdio>
 
 namespace {
 
@@ -17,7 +16,7 @@ std::vector<std::string> ReadWholeWall(std::size_t limit, const std::function<vo
     for (int tries = 1;; ++tries) {
         WholeRead read = ReadWholeLines(WallFileName, limit);
         if (read.failure == 0) return std::move(read.lines);
-        if (tries == kReadTries) { fprintf(stderr, "DEBUG wall %d\n", read.failure); Fail(read.failure); }
+        if (tries == kReadTries) Fail(read.failure);
         platform.waiter->Pause(kTryPause);
         if (eachPause) eachPause();
     }

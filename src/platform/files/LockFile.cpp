@@ -168,7 +168,6 @@ bool LockFile::TakeOver(const LockSight& seen) {
     }
     LockSight moved = Read(aside);
     bool leftOver = moved.content == seen.content;
-    fprintf(stderr, "DEBUG takeover %d age %f who %d left=%d seen=[%s] moved=[%s]\n", getpid(), seen.age, (int)WhoHolds(seen.content), leftOver, seen.content.c_str(), moved.content.c_str());
     // A live holder's file goes back where it stood, unless a new holder
     // stands there already; either way its holder sees it no longer holds.
     [[maybe_unused]] int putBack = leftOver ? 0 : link(aside.c_str(), path_.c_str());
