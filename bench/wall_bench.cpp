@@ -1,8 +1,9 @@
-// Posts from 1, 4, 16 and 64 nodes at once against one wall and prints, for
-// each, the posts per second, how long a post waits against the posts
-// queued ahead of it, the entries lost and the most nodes that held the lock
-// at once; then the floor: the same file operations done back to back by one
-// process alone. Run: build/wall_bench
+// First one node's post against the floor, what any post must do at least,
+// taken in turns in one process; then posts from 1, 4, 16 and 64 nodes at
+// once against one wall, printing for each the posts per second, how long a
+// post waits against the posts queued ahead of it, the entries lost and the
+// most nodes that held the lock at once. Run: build/wall_bench
+// (build/wall_bench --door-posts N: only N posts of one node, for strace).
 #include "io/KeyInput.h"
 #include "platform/files/DosReaders.h"
 #include "platform/files/DosWriters.h"
@@ -17,6 +18,8 @@
 #include "wall/WallStore.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -47,6 +50,23 @@ struct Holders {
     std::atomic<int> most{0};
 };
 
+// A local call's door: the clock, the waits, the sysop's screen (shown
+// nowhere) and a line that is never opened.
+struct LocalDoor {
+    SystemClock clock;
+    PollWaiter waiter;
+    TextScreen screen;
+    TermiosPort noLine;
+    LocalDoor() {
+        platform = {&clock, &noLine, nullptr, nullptr, &waiter, &screen};
+        call = CallState{};
+        call.caller.isLocal = true;
+        call.caller.minutesAtStart = 60;
+        call.caller.startClock = clock.Now();
+        call.idleStart = clock.Now();
+    }
+};
+
 double Steady() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -56,15 +76,8 @@ double Steady() {
 // A node's posts as the door makes them, with the door's watch on every
 // pass of the wait, counting the holders of the lock while it is held.
 NodeResult RunNode(int node, Holders& holders) {
-    SystemClock clock;
-    PollWaiter waiter;
-    TextScreen screen;
-    TermiosPort noLine;  // never opened: a local call
-    platform = {&clock, &noLine, nullptr, nullptr, &waiter, &screen};
-    call = CallState{};
-    call.caller.isLocal = true;
-    call.caller.minutesAtStart = 60;
-    call.caller.startClock = clock.Now();
+    LocalDoor door;
+    SystemClock& clock = door.clock;
     NodeResult result;
     for (int i = 0; i < kPostsEach; ++i) {
         std::string text = "node " + std::to_string(node) + " post " + std::to_string(i);
@@ -164,47 +177,77 @@ void Nodes(int count, Holders& holders) {
     LeaveDirectory(dir);
 }
 
-// Lock, read, temporary write, fsync, rename, unlock: one post's file
-// operations with nothing around them, by one process alone.
-void Floor(int posts) {
+// What a post must do at least: the lock file's exclusive create, a
+// temporary of the new wall written, fsynced and renamed over the wall, the
+// lock file's delete.
+void FloorPost(int i, const std::string& wall) {
+    int lock = open(LockFileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (lock < 0) std::abort();
+    std::string temp = std::string(WallFileName) + ".new." + std::to_string(i);
+    int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0 || write(out, wall.data(), wall.size()) != static_cast<ssize_t>(wall.size()) ||
+        fsync(out) != 0 || close(out) != 0 || rename(temp.c_str(), WallFileName) != 0)
+        std::abort();
+    close(lock);
+    unlink(LockFileName);
+}
+
+// The door's own post, as one node makes it with nobody else about.
+void DoorPost(int i, const std::string& date) {
+    auto entry = WallEntryLines("post " + std::to_string(i), "ONE NODE", date);
+    ChangeWall(WallRewriteLines - entry.size(), [&](std::vector<std::string> old) {
+        return TrimmedWall(std::move(old), entry);
+    }, WatchWhileWaiting);
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// One node's posts against the floor, taken in turns in one process, so that
+// the machine's swings fall on both alike and the ratio is the door's own
+// work beyond the floor.
+void OneNodeAgainstFloor(int posts) {
     std::string dir = FreshDirectory();
-    std::string wall(20 * 48, 'x');
-    char buf[4096];
-    double start = Steady();
+    LocalDoor door;
+    std::string date = door.clock.DateText();
+    for (int i = 0; i < 20; ++i) DoorPost(i, date);  // a full wall of the door's entries
+    std::string wall = JoinLines(ReadAllLines(WallFileName, 24));
+    std::vector<double> posted, floor;
     for (int i = 0; i < posts; ++i) {
-        int lock = open(LockFileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (lock < 0) return;
-        flock(lock, LOCK_EX | LOCK_NB);
-        if (write(lock, "WORKING\r\n", 9) != 9) return;
-        int in = open(WallFileName, O_RDONLY | O_CLOEXEC);
-        while (read(in, buf, sizeof buf) > 0) {
-        }
-        close(in);
-        std::string temp = std::string(WallFileName) + ".new." + std::to_string(i);
-        int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (out < 0 || write(out, wall.data(), wall.size()) != static_cast<ssize_t>(wall.size()) ||
-            fsync(out) != 0)
-            return;
-        close(out);
-        rename(temp.c_str(), WallFileName);
-        unlink(LockFileName);
-        close(lock);
+        double t0 = Steady();
+        FloorPost(i, wall);
+        double t1 = Steady();
+        DoorPost(i, date);
+        double t2 = Steady();
+        floor.push_back(t1 - t0);
+        posted.push_back(t2 - t1);
     }
-    double elapsed = Steady() - start;
-    std::printf("floor, one process alone, %d posts' file operations: %.0f posts per second "
-                "(%.2f ms each)\n",
-                posts, posts / elapsed, elapsed * 1000 / posts);
+    double d = Median(posted), f = Median(floor);
+    std::printf("one node, %d posts in turns with the floor (lock create, temporary written, fsync, "
+                "rename, lock delete): post %.3f ms, floor %.3f ms (medians): %.2fx the floor "
+                "(target at most 1.3)\n",
+                posts, d * 1000, f * 1000, d / f);
     LeaveDirectory(dir);
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     auto* holders = static_cast<Holders*>(
         mmap(nullptr, sizeof(Holders), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     if (holders == MAP_FAILED) return 1;
     new (holders) Holders;
+    if (argc > 1 && std::string(argv[1]) == "--door-posts") {
+        // Only the door's posts, one node, to be counted by strace -c -f.
+        std::string dir = FreshDirectory();
+        LocalDoor door;
+        for (int i = 0; i < std::atoi(argv[2]); ++i) DoorPost(i, door.clock.DateText());
+        LeaveDirectory(dir);
+        return 0;
+    }
+    OneNodeAgainstFloor(400);
     for (int count : {1, 4, 16, 64}) Nodes(count, *holders);
-    Floor(400);
     return 0;
 }

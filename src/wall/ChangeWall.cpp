@@ -64,11 +64,11 @@ bool IsLeftOver(const Watch& watch, double now) {
 // Waits for the lock and takes it. A left-over lock is taken over; one whose
 // holder is alive, on whichever machine, never is.
 void TakeLock(LockFile& lock, void (*eachPass)()) {
-    if (lock.Look().present) Local().PrintLine("Files Locked... Waiting for access...");
+    if (lock.TryCreate()) return;
+    LockSight sight = lock.Look();
+    if (sight.present) Local().PrintLine("Files Locked... Waiting for access...");
     Watch watch;
     for (;;) {
-        if (lock.TryCreate()) return;
-        LockSight sight = lock.Look();
         double now = platform.clock->Now();
         // A lock that changed hands, or was renewed, is no left-over: its
         // count starts again.
@@ -77,8 +77,9 @@ void TakeLock(LockFile& lock, void (*eachPass)()) {
         } else {
             ++watch.checks;
         }
-        if (sight.present && IsLeftOver(watch, now) && lock.TakeOver(sight)) continue;
-        NextPass(eachPass);
+        if (!sight.present || !IsLeftOver(watch, now) || !lock.TakeOver(sight)) NextPass(eachPass);
+        if (lock.TryCreate()) return;
+        sight = lock.Look();
     }
 }
 
