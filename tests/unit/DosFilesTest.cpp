@@ -96,6 +96,21 @@ TEST_F(DosFilesTest, AReaderKeepsOnlyBoundedLinesAndReadsNoFurther) {
     EXPECT_EQ(ReadAllLines("runaway.txt", 2), std::vector<std::string>{std::string(kLineLimit, 'z')});
 }
 
+TEST_F(DosFilesTest, AWholeReadTellsAMissingFileAndAReadShortOfTheSize) {
+    WriteFile("wall.txt", "one\r\ntwo\r\n");
+    WholeRead read = ReadWholeLines("WALL.TXT", 24);
+    EXPECT_EQ(read.failure, 0);
+    EXPECT_EQ(read.lines, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(ReadWholeLines("missing.txt", 24).failure, 53);
+    // A kernel file says 4096 bytes and gives two, as a network client's
+    // stale view of a replaced file gives fewer bytes than the file holds.
+    const char* shortFile = "/sys/kernel/profiling";
+    struct stat st {};
+    if (stat(shortFile, &st) != 0 || st.st_size <= 2) GTEST_SKIP() << "no " << shortFile;
+    fs::create_symlink(shortFile, "short.txt");
+    EXPECT_EQ(ReadWholeLines("short.txt", 24).failure, 62);
+}
+
 TEST_F(DosFilesTest, WritingEndsEveryLineWithCrLf) {
     WriteLines("out.txt", {"one", "", "three"});
     EXPECT_EQ(ReadFile("out.txt"), "one\r\n\r\nthree\r\n");
