@@ -15,6 +15,7 @@ constexpr int kLockChecks = 1000;
 // The checks are spread over about five seconds, so that a node holding the
 // lock has finished long before a waiting one takes a left-over lock over.
 constexpr double kCheckPause = 0.005;
+constexpr double kOthersChance = 0.001;
 // A lock whose file has not changed for this long, by this machine's clock,
 // is a left-over even before this node has watched it for kStaleSeconds:
 // far more than a live holder's beat plus any cache, and than the clocks of
@@ -30,13 +31,13 @@ void NextPass(void (*eachPass)()) {
 // once. A turn held longer than the checks last (a stuck node, another
 // user's lock on the directory) is not waited out: the lock file alone
 // keeps the writers apart then.
-// A node that waited for its turn lets one pass go by before it tries the
+// A node that waited for its turn gives a moment away before it tries the
 // lock that the node before it has just let go, so that nodes of other
 // machines, which look only now and then, get their chance too.
 void WaitForTurn(DirectoryTurn& turn, void (*eachPass)()) {
     int passes = 0;
     for (; passes < kLockChecks && !turn.TryTake(); ++passes) NextPass(eachPass);
-    if (passes > 0) NextPass(eachPass);
+    if (passes > 0) platform.waiter->Pause(kOthersChance);
 }
 
 // What a waiter has watched of the lock: the same sight for `checks`

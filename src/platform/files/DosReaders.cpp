@@ -13,22 +13,20 @@
 namespace {
 
 // Opens a file for reading without ever waiting in open(): a FIFO or a
-// device in a file's place is no file and fails at once. The size is the
-// file's when it was opened. A refused open is its failure, or -1 with the
+// device in a file's place is no file and fails at once; `st` is the open
+// file's. A refused open is its failure, or -1 with the
 // failure in `refused` when that is given.
-int OpenForReading(const std::string& path, off_t& size, int* refused = nullptr) {
+int OpenForReading(const std::string& path, struct stat& st, int* refused = nullptr) {
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (!refused) Fail(FailureFromErrno(errno, path));
         *refused = FailureFromErrno(errno, path);
         return -1;
     }
-    struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         Fail(75);
     }
-    size = st.st_size;
     return fd;
 }
 
@@ -48,10 +46,10 @@ struct Reading {
 Reading ReadLinesUpTo(const std::string& dosName, std::size_t limit, bool whole = false) {
     std::string path = ResolvePath(dosName);
     Reading reading;
-    off_t size = 0;
-    int fd = OpenForReading(path, size, whole ? &reading.refused : nullptr);
+    struct stat st {};
+    int fd = OpenForReading(path, st, whole ? &reading.refused : nullptr);
     if (fd < 0) return reading;
-    if (whole) ReadPastClientCache(fd);
+    if (whole) ReadPastClientCache(fd, st.st_dev);
     std::vector<std::string>& lines = reading.lines;
     off_t got = 0;
     std::string line;
@@ -67,7 +65,7 @@ Reading ReadLinesUpTo(const std::string& dosName, std::size_t limit, bool whole 
             Fail(FailureFromErrno(err, path));
         }
         if (n == 0) {
-            reading.whole = got >= size;
+            reading.whole = got >= st.st_size;
             break;
         }
         got += n;

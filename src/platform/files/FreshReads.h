@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 // Makes the reads of `fd` come from the file as it stands, not from what a
 // FUSE client (sshfs) keeps of it: its cached size and pages may be those of
 // the file that stood under the same name before another machine replaced
 // it, which cuts the new one short. Elsewhere reads stay as they are.
-void ReadPastClientCache(int fd);
+// `device` is the file's (st_dev).
+void ReadPastClientCache(int fd, dev_t device);

@@ -79,7 +79,7 @@ LockSight Read(const std::string& path) {
     sight.age = static_cast<double>(time(nullptr) - st.st_mtime);
     if (fd < 0) return sight;
     if (sight.isFile) {
-        ReadPastClientCache(fd);
+        ReadPastClientCache(fd, st.st_dev);
         char buf[kMostContent];
         ssize_t n = pread(fd, buf, sizeof buf, 0);
         if (n > 0) sight.content.assign(buf, static_cast<std::size_t>(n));
