@@ -1,0 +1,62 @@
+"""A caller on the door's line, for the scripts that run whole calls: he
+waits for what the door shows and answers it."""
+import os
+import select
+import sys
+import time
+
+PROMPT_END = b"\x1b[1;35m>uit? \x1b[0m"
+LINE_FIELD = b"\x1b[1;37m  \x1b[0m"
+ANONYMOUS_QUESTION = b"> \x1b[0m"
+
+
+def Fail(why, seen=b"", who="board call"):
+    if seen:
+        why += "\n--- the caller saw:\n" + repr(seen[-600:])
+    sys.exit(who + ": " + why)
+
+
+class Caller:
+    def __init__(self, fd, who="board call"):
+        self.fd, self.seen, self.at, self.who = fd, b"", 0, who
+
+    def Sees(self, text, seconds=10):
+        deadline = time.monotonic() + seconds
+        while (found := self.seen.find(text, self.at)) < 0:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.fd], [], [], left)[0]:
+                Fail("no %r" % text, self.seen or b"(nothing)", self.who)
+            try:
+                data = os.read(self.fd, 4096)
+            except OSError:
+                data = b""
+            if not data:
+                Fail("the line closed before %r" % text, self.seen, self.who)
+            self.seen += data
+        self.at = found + len(text)
+
+    def Answers(self, prompt, keys):
+        self.Sees(prompt)
+        time.sleep(0.1)  # the door empties its input right after a prompt
+        os.write(self.fd, keys)
+
+    def Posts(self, line):
+        """Adds a signed line to the wall from the menu."""
+        self.Answers(PROMPT_END, b"a")
+        self.Answers(LINE_FIELD, line.encode("cp437") + b"\r")
+        self.Answers(ANONYMOUS_QUESTION, b"n")
+
+    def Quits(self, pid, seconds=10):
+        """Quits at the menu; the exit code of the door once it has ended."""
+        self.Answers(PROMPT_END, b"q")
+        self.Sees(b" Quit, I've seen enough...")
+        deadline = time.monotonic() + seconds
+        while (done := os.waitpid(pid, os.WNOHANG))[0] == 0:
+            if time.monotonic() > deadline:
+                Fail("the door did not end after Quit", self.seen, self.who)
+            try:  # keep the line drained while the door says goodbye
+                if select.select([self.fd], [], [], 0.05)[0]:
+                    os.read(self.fd, 4096)
+            except OSError:
+                pass
+        return os.waitstatus_to_exitcode(done[1])
