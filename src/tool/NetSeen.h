@@ -7,9 +7,10 @@
 // What the wall has already exchanged with its echo area: the entries sent
 // out or brought in, and the messages met, so that nothing goes out twice
 // and nothing comes in twice. Kept in the door directory; only the newest
-// keys are kept, enough for any area a sysop keeps.
+// keys are kept (a message of the area takes one, a posted one two), so an
+// area must be purged before it holds half as many messages.
 inline constexpr char NetSeenName[] = "WALLNET.DAT";
-inline constexpr std::size_t kNetSeenKept = 5000;
+inline constexpr std::size_t kNetSeenKept = 20000;
 
 struct NetSeen {
     std::vector<std::string> keys;  // oldest first
