@@ -9,7 +9,6 @@ Exits 77 (a skip) where crashmail or binkd is missing.
 
 Usage: net-exchange.py DOOR TOOL EXAMPLES"""
 import os
-import pty
 import re
 import shutil
 import socket
@@ -19,7 +18,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
-from door_caller import PROMPT_END, Caller  # noqa: E402
+from door_caller import Caller  # noqa: E402
 
 SKIP = 77
 AREA = "DAUBRITE"
@@ -159,22 +158,10 @@ def Post(door, door_dir, node, line):
     """One caller's call on the board: he posts a line and quits."""
     env = {k: v for k, v in os.environ.items() if not k.startswith("DAUBRITE_")}
     env.update(DAUBRITE_COM1="stdio", TERM="xterm")
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.chdir(door_dir)
-        os.execve(door, [door, "NODE%d.CFG" % node], env)
-    caller = Caller(fd, WHO)
-    try:
+    with Caller([door, "NODE%d.CFG" % node], env, door_dir, WHO) as caller:
         caller.Posts(line)
-        code = caller.Quits(pid)
-        pid = 0
-        if code != 0:
+        if (code := caller.Quits()) != 0:
             Fail("the door ended with %d" % code)
-    finally:
-        if pid:
-            os.kill(pid, 9)
-            os.waitpid(pid, 0)
-        os.close(fd)
 
 
 def Expect(what, good):

@@ -9,9 +9,7 @@ a line, signs it and quits.
 
 Usage: board-call.py PREFIX    (PREFIX holds bin/daubrite and share/daubrite/)"""
 import os
-import pty
 import shutil
-import signal
 import sys
 import tempfile
 
@@ -42,28 +40,14 @@ def Main(prefix):
         env["PATH"] = os.path.join(prefix, "bin") + os.pathsep + env.get("PATH", "/usr/bin:/bin")
         env["TERM"] = "xterm"
         wrapper = os.path.join(door, "run-daubrite.sh")
-        pid, fd = pty.fork()
-        if pid == 0:
-            os.chdir("/")  # the wrapper finds its own directory
-            try:
-                os.execve(wrapper, [wrapper, "1"], env)
-            except OSError as e:
-                os.write(2, ("cannot run %s: %s\n" % (wrapper, e.strerror)).encode())
-            os._exit(127)
-        caller = Caller(fd)
-        try:
+        # The wrapper finds its own directory.
+        with Caller([wrapper, "1"], env, "/") as caller:
             caller.Answers(PROMPT_END, b"r")
             caller.Answers(b"  < ENTER >", b"\r")
             caller.Posts(LINE)
-            code = caller.Quits(pid)
-            pid = 0
-            if code != 0:
-                Fail("exit code %d" % code)
-        finally:
-            if pid:
-                os.kill(pid, signal.SIGKILL)
-                os.waitpid(pid, 0)
-            os.close(fd)
+            code = caller.Quits()
+        if code != 0:
+            Fail("exit code %d" % code)
 
         def Lines(name):
             with open(name, "rb") as f:

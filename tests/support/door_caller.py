@@ -1,7 +1,9 @@
 """A caller on the door's line, for the scripts that run whole calls: he
 waits for what the door shows and answers it."""
 import os
+import pty
 import select
+import signal
 import sys
 import time
 
@@ -17,8 +19,28 @@ def Fail(why, seen=b"", who="board call"):
 
 
 class Caller:
-    def __init__(self, fd, who="board call"):
-        self.fd, self.seen, self.at, self.who = fd, b"", 0, who
+    """A program run as a board runs a door, on a pseudo-terminal as its
+    standard I/O, and the caller at the other end; ended when left."""
+
+    def __init__(self, argv, env, cwd, who="board call"):
+        self.seen, self.at, self.who = b"", 0, who
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.chdir(cwd)
+            try:
+                os.execve(argv[0], argv, env)
+            except OSError as e:
+                os.write(2, ("cannot run %s: %s\n" % (argv[0], e.strerror)).encode())
+            os._exit(127)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        if self.pid:
+            os.kill(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
+        os.close(self.fd)
 
     def Sees(self, text, seconds=10):
         deadline = time.monotonic() + seconds
@@ -46,12 +68,12 @@ class Caller:
         self.Answers(LINE_FIELD, line.encode("cp437") + b"\r")
         self.Answers(ANONYMOUS_QUESTION, b"n")
 
-    def Quits(self, pid, seconds=10):
+    def Quits(self, seconds=10):
         """Quits at the menu; the exit code of the door once it has ended."""
         self.Answers(PROMPT_END, b"q")
         self.Sees(b" Quit, I've seen enough...")
         deadline = time.monotonic() + seconds
-        while (done := os.waitpid(pid, os.WNOHANG))[0] == 0:
+        while (done := os.waitpid(self.pid, os.WNOHANG))[0] == 0:
             if time.monotonic() > deadline:
                 Fail("the door did not end after Quit", self.seen, self.who)
             try:  # keep the line drained while the door says goodbye
@@ -59,4 +81,5 @@ class Caller:
                     os.read(self.fd, 4096)
             except OSError:
                 pass
+        self.pid = 0
         return os.waitstatus_to_exitcode(done[1])
