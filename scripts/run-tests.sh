@@ -11,18 +11,24 @@ export JOBS="${JOBS:-$(nproc)}"
 step="installing what is missing"
 trap 'rc=$?; [ "$rc" -eq 0 ] || echo "run-tests: FAILED while $step (exit $rc); see above"' EXIT
 
-# Summary BUILD: "N tests, K skipped" from the build's last ctest run, and
-# before it a line for each skipped test with the reason it gave.
+# Summary BUILD: "N tests, K skipped" from the build's last ctest run (its
+# JUnit report), and before it a line for each skipped test with the reason
+# it gave: a GoogleTest skip's message, or a script's last line.
 Summary() {
-  awk -v build="$1" '
-    /^[0-9]+\/[0-9]+ Test: / { name = $3; total++; reason = ""; want = 0; next }
-    want && reason == "" && $0 != "" && !/^\[/ { reason = $0 }
-    /: Skipped$/ { want = 1 }
-    /^Skip regular expression found/ {
-      skipped++
-      printf "  skipped in %s: %s (%s)\n", build, name, reason == "" ? "no reason given" : reason >"/dev/stderr"
-    }
-    END { printf "%d tests, %d skipped\n", total, skipped }' "$1/Testing/Temporary/LastTest.log"
+  python3 - "$1" <<'PY'
+import sys, xml.etree.ElementTree as ET
+build = sys.argv[1]
+cases = ET.parse(f"{build}/junit.xml").getroot().findall("testcase")
+skipped = [case for case in cases if case.find("skipped") is not None]
+for case in skipped:
+    lines = [line for line in (case.findtext("system-out") or "").splitlines()
+             if line.strip() and not line.startswith("[")]
+    marks = [i for i, line in enumerate(lines) if line.endswith(": Skipped")]
+    reason = lines[marks[0] + 1] if marks and marks[0] + 1 < len(lines) else \
+        (lines[-1] if lines else "no reason given")
+    print(f"  skipped in {build}: {case.get('name')} ({reason.strip()})", file=sys.stderr)
+print(f"{len(cases)} tests, {len(skipped)} skipped")
+PY
 }
 
 bash scripts/setup.sh tests fuzz
@@ -31,7 +37,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAUBRITE_TESTS=ON \
   -DDAUBRITE_BENCH=ON -DDAUBRITE_FLOOR_CHECK=ON "$@"
 cmake --build build -j"$JOBS"
 step="running the suite"
-ctest --test-dir build --output-on-failure -j"$JOBS"
+ctest --test-dir build --output-on-failure -j"$JOBS" --output-junit "$PWD/build/junit.xml"
 step="building or running the sanitized suite"
 bash scripts/sanitized-tests.sh "$@"
 step="fuzzing"

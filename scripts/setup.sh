@@ -3,8 +3,9 @@
 # jobs, by default the door alone:
 #   door    the compiler, CMake and ncursesw: the door, the wall tool, demo.sh
 #   remote  tmux and Python 3 as well, for demo-remote.sh
-#   tests   GoogleTest, Python 3, tmux, the terminal descriptions and dpkg-dev,
-#           for the suite, the benchmarks, the install and package checks
+#   tests   GoogleTest, Python 3, tmux, the terminal descriptions, dpkg-dev,
+#           crashmail and binkd, for the suite, the benchmarks, the install
+#           and package checks and the two-board exchange
 #   fuzz    clang++ and its libFuzzer runtime, for fuzz.sh
 # Runs as root, or through sudo for another user.
 set -euo pipefail
@@ -45,6 +46,9 @@ for job in "${jobs[@]}"; do
     # dpkg-shlibdeps; readelf looks for symbols left in.
     command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
     command -v readelf >/dev/null || need+=(binutils)
+    # A tosser and a mailer, for the test of two boards sharing the wall.
+    command -v crashmail >/dev/null || need+=(crashmail)
+    command -v binkd >/dev/null && [ -x /usr/sbin/binkd ] || need+=(binkd)
   fi
   if [ "$job" = fuzz ]; then
     command -v clang++ >/dev/null || need+=(clang)
