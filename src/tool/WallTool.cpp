@@ -1,6 +1,8 @@
 // daubrite-wall: the sysop's tool for the door's wall, beside the door and
 // on its own code: the same reading, layout, lock and replace.
 #include "log/FailureHandler.h"
+#include "state/CallState.h"
+#include "state/Text.h"
 #include "platform/Failure.h"
 #include "platform/Platform.h"
 #include "platform/line/PollWaiter.h"
@@ -33,6 +35,7 @@ constexpr char kUsage[] =
     "                --plain without colour codes\n"
     "  html          the wall as a self-contained web page\n"
     "  json          the entries as JSON\n"
+    "  --version     the version\n"
     "\n"
     "Bad use, or a wall that cannot be read, ends with a line on standard error and\n"
     "exit code 2; nothing is written then.\n";
@@ -42,8 +45,45 @@ bool ColourWanted() {
     return isatty(STDOUT_FILENO) && (noColour == nullptr || *noColour == '\0');
 }
 
+using Args = std::vector<std::string>;
+
+std::string Help(const Args&) { return kUsage; }
+std::string Version(const Args&) { return "daubrite-wall " + Trim(ProgramVersion) + "\n"; }
+std::string List(const Args&) { return ListWall(ColourWanted()); }
+std::string Remove(const Args& args) { return RemoveEntry(args[0]); }
+std::string Ans(const Args& args) { return DisplayFile(args.empty()); }
+std::string Html(const Args&) { return WebPage(); }
+std::string Json(const Args&) { return WallJson(); }
+
+// A command, the arguments it takes, and what it says to any others.
+struct Command {
+    const char* name;
+    std::size_t fewest;
+    std::size_t most;
+    const char* onlyWord;      // the one argument taken, or any when null
+    const char* badArguments;  // said after the command's name
+    std::string (*Run)(const Args& args);
+};
+
+const Command kCommands[] = {
+    {"--help", 0, 0, nullptr, " takes no argument", Help},
+    {"-h", 0, 0, nullptr, " takes no argument", Help},
+    {"--version", 0, 0, nullptr, " takes no argument", Version},
+    {"list", 0, 0, nullptr, " takes no argument", List},
+    {"remove", 1, 1, nullptr, " takes the entry's number", Remove},
+    {"ans", 0, 1, "--plain", " takes --plain and nothing else", Ans},
+    {"html", 0, 0, nullptr, " takes no argument", Html},
+    {"json", 0, 0, nullptr, " takes no argument", Json},
+};
+
+const Command& CommandNamed(const std::string& name) {
+    for (const Command& command : kCommands)
+        if (name == command.name) return command;
+    throw BadUse{"unknown command \"" + name + "\"; see daubrite-wall --help"};
+}
+
 // Bad use is refused before the wall is read.
-std::string Run(std::vector<std::string> args) {
+std::string Run(Args args) {
     if (args.size() >= 1 && args[0] == "-C") {
         if (args.size() < 2) throw BadUse{"-C needs the door's directory"};
         if (chdir(args[1].c_str()) != 0)
@@ -51,33 +91,21 @@ std::string Run(std::vector<std::string> args) {
         args.erase(args.begin(), args.begin() + 2);
     }
     if (args.empty()) throw BadUse{"no command; see daubrite-wall --help"};
-    const std::string command = args[0];
-    bool plain = command == "ans" && args.size() == 2 && args[1] == "--plain";
-    std::size_t wanted = command == "remove" ? 2 : plain ? 2 : 1;
-    bool known = command == "list" || command == "remove" || command == "ans" ||
-                 command == "html" || command == "json";
-    if (!known) throw BadUse{"unknown command \"" + command + "\"; see daubrite-wall --help"};
-    if (args.size() != wanted)
-        throw BadUse{command == "remove" ? "remove takes the entry's number"
-                     : command == "ans"  ? "ans takes --plain and nothing else"
-                                         : command + " takes no argument"};
-    if (command == "list") return ListWall(ColourWanted());
-    if (command == "remove") return RemoveEntry(args[1]);
-    if (command == "ans") return DisplayFile(!plain);
-    if (command == "html") return WebPage();
-    return WallJson();
+    const Command& command = CommandNamed(args[0]);
+    Args rest(args.begin() + 1, args.end());
+    if (rest.size() < command.fewest || rest.size() > command.most ||
+        (command.onlyWord && !rest.empty() && rest[0] != command.onlyWord))
+        throw BadUse{args[0] + command.badArguments};
+    return command.Run(rest);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    for (const auto& arg : args) {
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-    }
+    // --help and --version anywhere answer before anything else is looked at.
+    for (const auto& arg : args)
+        if (arg == "--help" || arg == "-h" || arg == "--version") args = {arg};
     // The door's platform without a caller: no line, no keyboard, no
     // display; the sysop's screen is kept but shown nowhere.
     SystemClock clock;
