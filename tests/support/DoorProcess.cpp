@@ -112,6 +112,9 @@ void DoorProcess::Start(const std::vector<std::string>& args, bool withConsole) 
             (setgroups(0, nullptr) != 0 || setgid(gid_) != 0 || setuid(uid_) != 0))
             _exit(126);
         setenv("TERM", "xterm", 1);
+        // The door's reports stay out of this machine's system log, unless a
+        // test listens for them.
+        setenv("DAUBRITE_SYSLOG_SOCKET", (dir + "/no-system-log").c_str(), 1);
         for (const auto& [key, value] : env_) setenv(key.c_str(), value.c_str(), 1);
         std::string doorDir = fs::path(DOOR_BINARY).parent_path();
         setenv("PATH", (doorDir + ":" + getenv("PATH")).c_str(), 1);

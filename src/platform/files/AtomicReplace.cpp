@@ -36,7 +36,7 @@ std::string RandomLetters(std::size_t count) {
     std::size_t got = 0;
     while (got < count) {
         ssize_t n = getrandom(bytes + got, count - got, 0);
-        if (n < 0 && errno != EINTR) Fail(FailureFromErrno(errno, "."));
+        if (n < 0 && errno != EINTR) FailOn(".", errno);
         if (n > 0) got += static_cast<std::size_t>(n);
     }
     std::string letters;
@@ -58,7 +58,7 @@ std::pair<int, std::string> CreateTemporary(const std::string& path, mode_t mode
             flock(fd, LOCK_EX | LOCK_NB);
             return {fd, temp};
         }
-        if (errno != EEXIST || tries == 100) Fail(FailureFromErrno(errno, temp));
+        if (errno != EEXIST || tries == 100) FailOn(temp, errno);
     }
 }
 
@@ -85,10 +85,7 @@ void RemoveLeftTemporaries(const std::string& path) {
     closedir(d);
 }
 
-}  // namespace
-
-void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lines) {
-    std::string path = ResolvePath(dosName);
+void ReplaceAt(const std::string& path, const std::vector<std::string>& lines) {
     // The checks of writing the file in place: a file this process may not
     // write stays as it is.
     struct stat old {};
@@ -98,7 +95,7 @@ void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lin
         hadOld = fstat(check, &old) == 0;
         close(check);
     } else if (errno != ENOENT) {
-        Fail(FailureFromErrno(errno, path));
+        FailOn(path, errno);
     }
     RemoveLeftTemporaries(path);
     auto [fd, temp] = CreateTemporary(path, hadOld ? 0600 : 0666);
@@ -109,10 +106,10 @@ void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lin
             // Only the superuser may give a file away; others keep the group
             // where they belong to it, and go on without it elsewhere.
             if (fchown(fd, old.st_uid, old.st_gid) != 0) KeepGroup(fd, old.st_gid);
-            if (fchmod(fd, old.st_mode & 0777) != 0) Fail(FailureFromErrno(errno, temp));
+            if (fchmod(fd, old.st_mode & 0777) != 0) FailOn(temp, errno);
         }
         WriteAll(fd, JoinLines(lines), path);
-        if (fsync(fd) != 0) Fail(FailureFromErrno(errno, path));
+        if (fsync(fd) != 0) FailOn(path, errno);
     } catch (...) {
         close(fd);
         unlink(temp.c_str());
@@ -122,6 +119,12 @@ void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lin
     if (rename(temp.c_str(), path.c_str()) != 0) {
         int err = errno;
         unlink(temp.c_str());
-        Fail(FailureFromErrno(err, path));
+        FailOn(path, err);
     }
+}
+
+}  // namespace
+
+void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lines) {
+    OnFile(dosName, [&] { ReplaceAt(ResolvePath(dosName), lines); });
 }

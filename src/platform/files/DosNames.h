@@ -12,3 +12,6 @@
 std::string ResolvePath(const std::string& dosName);
 
 bool FileExists(const std::string& dosName);
+
+// `path` from the root, for telling the sysop where a file was looked for.
+std::string AbsolutePath(const std::string& path);
