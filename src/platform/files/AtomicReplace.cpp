@@ -3,6 +3,7 @@
 #include "platform/Failure.h"
 #include "platform/files/DosNames.h"
 #include "platform/files/DosWriters.h"
+#include "platform/files/GroupShare.h"
 
 #include <cerrno>
 #include <cstring>
@@ -18,12 +19,6 @@ namespace {
 // A replace writes the new file beside the old one under the old one's name,
 // this mark and letters nobody can guess, and renames it into place.
 constexpr char kTemporaryMark[] = ".new.";
-
-std::string DirectoryOf(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string NameOf(const std::string& path) {
     auto slash = path.find_last_of('/');
@@ -50,12 +45,13 @@ void KeepGroup(int fd, gid_t group) {
 
 // A new file of its own for `path`'s replacement, held under an advisory
 // lock while it is written, so that nobody takes it for a dead writer's.
-std::pair<int, std::string> CreateTemporary(const std::string& path, mode_t mode) {
+std::pair<int, std::string> CreateTemporary(const std::string& path, mode_t mode, bool shared) {
     for (int tries = 0;; ++tries) {
         std::string temp = path + kTemporaryMark + RandomLetters(12);
         int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
             flock(fd, LOCK_EX | LOCK_NB);
+            if (shared) ShareWithGroup(fd, temp);
             return {fd, temp};
         }
         if (errno != EEXIST || tries == 100) FailOn(temp, errno);
@@ -98,7 +94,7 @@ void ReplaceAt(const std::string& path, const std::vector<std::string>& lines) {
         FailOn(path, errno);
     }
     RemoveLeftTemporaries(path);
-    auto [fd, temp] = CreateTemporary(path, hadOld ? 0600 : 0666);
+    auto [fd, temp] = CreateTemporary(path, hadOld ? 0600 : 0666, !hadOld);
     try {
         // The new file keeps what the old one was, as far as this process
         // may set it, so that every node's user can still read and write it.

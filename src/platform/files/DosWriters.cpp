@@ -2,9 +2,11 @@
 
 #include "platform/Failure.h"
 #include "platform/files/DosNames.h"
+#include "platform/files/GroupShare.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +54,7 @@ bool CreateNewFileAt(const std::string& path, const std::vector<std::string>& li
         if (errno == EEXIST) return false;
         FailOn(path, errno);
     }
+    ShareWithGroup(fd, path);
     try {
         WriteAll(fd, JoinLines(lines), path);
     } catch (...) {
@@ -86,6 +89,10 @@ AppendFile::AppendFile(const std::string& dosName) : name_(dosName) {
         // Never waits in open() for a FIFO planted in the log's place.
         fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
         if (fd_ < 0) FailOn(path_, errno);
+        // A log this process has just created is still empty and its own.
+        struct stat st {};
+        if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && st.st_uid == geteuid())
+            ShareWithGroup(fd_, path_);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "platform/files/LockFile.h"
 
 #include "platform/files/DosNames.h"
+#include "platform/files/GroupShare.h"
 #include "platform/Failure.h"
 
 #include <cerrno>
@@ -64,6 +65,7 @@ bool LockFile::TryCreate(const std::string& content) {
     // Nobody else can hold the new file yet, unless someone opened it in
     // the moment between; never wait for that one.
     flock(fd, LOCK_EX | LOCK_NB);
+    ShareWithGroup(fd, path);
     fd_ = fd;
     path_ = path;
     WriteContent(fd, content, path);
