@@ -139,31 +139,6 @@ void ExpectFailedPost(DoorProcess& door, const std::string& number, const std::s
     EXPECT_EQ(log[log.size() - 3], " " + message);
 }
 
-// Whether the door can run as this user and group: only the superuser may
-// switch users, and the build may lie where only its owner can reach it.
-bool DoorRunsAs(uid_t uid, gid_t gid) {
-    if (geteuid() != 0) return false;
-    pid_t child = fork();
-    if (child == 0)
-        _exit(setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0 &&
-                      access(DOOR_BINARY, X_OK) == 0
-                  ? 0
-                  : 1);
-    int status = 1;
-    waitpid(child, &status, 0);
-    return status == 0;
-}
-
-// Lets the door run as the user nobody in its directory; false when this
-// machine cannot.
-bool RunsAsNobody(DoorProcess& door) {
-    passwd* nobody = getpwnam("nobody");
-    if (!nobody || !DoorRunsAs(nobody->pw_uid, nobody->pw_gid)) return false;
-    std::filesystem::permissions(door.dir, std::filesystem::perms::all);
-    door.RunAs(nobody->pw_uid, nobody->pw_gid);
-    return true;
-}
-
 // Holds WORKING.TMP as a live node does: the file, and an advisory lock on it.
 struct LiveHolder {
     explicit LiveHolder(const DoorProcess& door) {
@@ -203,7 +178,7 @@ TEST(WallProcess, ALockThatCannotBeTakenOverEndsThePostWithItsFailure) {
         EXPECT_EQ(door.ReadFile("DAUBRITE.DAT"), BlankWall());
     }
     DoorProcess door;
-    if (!RunsAsNobody(door)) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
+    if (!door.RunAsNobody()) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
     door.WriteFile("WORKING.TMP", "WORKING\r\n");  // the superuser's, read-only to others
     chmod((door.dir + "/WORKING.TMP").c_str(), 0444);
     door.StartRemoteCall();
@@ -234,7 +209,7 @@ TEST(WallProcess, ALockPlantedAsALinkIsRemovedNeverWrittenThrough) {
 
 TEST(WallProcess, AWallTheNodeMayNotWriteIsFailure70AndStaysAsItWas) {
     DoorProcess door;
-    if (!RunsAsNobody(door)) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
+    if (!door.RunAsNobody()) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
     std::string wall = " the sysop's own\r\n      SYSOP" + std::string(25, ' ') + "01-05-1993\r\n";
     door.WriteFile("DAUBRITE.DAT", wall);
     chmod((door.dir + "/DAUBRITE.DAT").c_str(), 0444);
@@ -263,7 +238,7 @@ TEST(WallProcess, ANodeWithATightUmaskLeavesTheWallReadableToTheOtherNodes) {
     EXPECT_EQ(st.st_mode & 0777, 0666u);
 
     DoorProcess other(first);
-    if (!RunsAsNobody(other)) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
+    if (!other.RunAsNobody()) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
     other.StartRemoteCall();
     ASSERT_TRUE(other.CallerAnswers(kPromptEnd, "r"));
     EXPECT_TRUE(other.CallerSees(" kept open"));

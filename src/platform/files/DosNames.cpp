@@ -92,5 +92,5 @@ std::string AbsolutePath(const std::string& path) {
     if (path.empty() || path[0] == '/') return path;
     char here[4096];
     if (!getcwd(here, sizeof here)) return path;
-    return std::string(here) + "/" + path;
+    return path == "." ? here : std::string(here) + "/" + path;
 }
