@@ -23,7 +23,8 @@ std::string ModeText(unsigned mode) {
 void CheckShared(const std::string& name, const FileStatus& file, const FileStatus& dir,
                  SetupFindings& found) {
     if (file.isLink) {
-        found.push_back({Weight::problem, name + " is a symbolic link; the door's files must be plain files"});
+        found.push_back(
+            {Weight::problem, name + " is a symbolic link; the door's files must be plain files"});
         return;
     }
     if (!file.isRegular) {
@@ -32,29 +33,33 @@ void CheckShared(const std::string& name, const FileStatus& file, const FileStat
     }
     if (!file.writable) found.push_back({Weight::problem, name + " may not be written by " + UserName()});
     if (!(dir.mode & 020)) return;
-    if (file.group != dir.group)
-        found.push_back({Weight::problem, name + " belongs to group " + file.groupName + ", not the directory's " +
-                                   dir.groupName + ": other users' nodes cannot use it"});
-    else if ((file.mode & 060) != 060)
+    if (file.group != dir.group) {
+        found.push_back({Weight::problem, name + " belongs to group " + file.groupName +
+                                              ", not the directory's " + dir.groupName +
+                                              ": other users' nodes cannot use it"});
+    } else if ((file.mode & 060) != 060) {
         found.push_back({Weight::problem, name + " (mode " + ModeText(file.mode) +
-                                   ") is not readable and writable by group " + file.groupName +
-                                   ": other users' nodes cannot use it (chmod g+rw)"});
+                                              ") is not readable and writable by group " + file.groupName +
+                                              ": other users' nodes cannot use it (chmod g+rw)"});
+    }
 }
 
 void CheckDirectoryItself(const FileStatus& dir, SetupFindings& found) {
     std::string where = "The door directory " + AbsolutePath(".");
     if (!dir.writable) {
         found.push_back({Weight::problem, where + " may not be written by " + UserName() +
-                                   ": the lock, the wall's new versions and the log go there"});
+                                              ": the lock, the wall's new versions and the log go there"});
     } else if (!(dir.mode & 020)) {
         found.push_back({Weight::note, where + " is " + UserName() +
-                                    "'s alone; nodes of other users need it shared with a group"});
+                                           "'s alone; nodes of other users need it shared with a group"});
     } else {
         found.push_back({Weight::ok, where + " is shared with group " + dir.groupName + " (mode " +
-                                    ModeText(dir.mode) + ")"});
-        if (!(dir.mode & 02000))
+                                         ModeText(dir.mode) + ")"});
+        if (!(dir.mode & 02000)) {
             found.push_back({Weight::note, where + " is not setgid: the door gives its new files to group " +
-                                        dir.groupName + " only where their user belongs to it (chmod g+s)"});
+                                               dir.groupName +
+                                               " only where their user belongs to it (chmod g+s)"});
+        }
     }
 }
 
@@ -79,10 +84,12 @@ void CheckWall(const FileStatus& dir, SetupFindings& found) {
     if (wall.isLink || !wall.isRegular) return;
     try {
         auto lines = ReadAllLines(name, WallRewriteLines);
-        if (!InWallLayout(lines))
-            found.push_back({Weight::note, name + " is not in the layout the door writes; callers see it as it is"});
-        else if (found.size() == before)
+        if (!InWallLayout(lines)) {
+            found.push_back(
+                {Weight::note, name + " is not in the layout the door writes; callers see it as it is"});
+        } else if (found.size() == before) {
             found.push_back({Weight::ok, name + ": a wall in the door's layout"});
+        }
     } catch (const DoorFailure& failure) {
         found.push_back({Weight::problem, name + ": " + FailureWords(failure)});
     }
@@ -101,7 +108,8 @@ void CheckLock(const FileStatus& dir, SetupFindings& found) {
         found.push_back({Weight::note, name + ": a node is posting now"});
         return;
     }
-    found.push_back({Weight::note, name + " was left behind by a node that ended; the next post takes it over"});
+    found.push_back(
+        {Weight::note, name + " was left behind by a node that ended; the next post takes it over"});
     CheckShared(name, lock, dir, found);
 }
 

@@ -28,8 +28,10 @@ int CheckSetup(const std::vector<std::string>& configNames) {
         Say(label + finding.text);
         problems += finding.weight == Weight::problem;
     }
-    if (problems == 0) Say("A call would go through.");
-    else Say("A call would fail: " + std::to_string(problems) + (problems == 1 ? " problem." : " problems."));
+    if (problems == 0)
+        Say("A call would go through.");
+    else
+        Say("A call would fail: " + std::to_string(problems) + (problems == 1 ? " problem." : " problems."));
     std::fflush(stdout);
     return problems == 0 ? 0 : 1;
 }

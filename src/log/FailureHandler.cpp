@@ -49,7 +49,10 @@ void LogFailure(int number, const FailureText& text) {
 
 std::string FailureDetail(const DoorFailure& failure) {
     std::string detail = failure.name;
-    if (!failure.path.empty()) detail += (detail.empty() ? "" : " ") + ("(" + AbsolutePath(failure.path) + ")");
+    if (!failure.path.empty()) {
+        if (!detail.empty()) detail += " ";
+        detail += "(" + AbsolutePath(failure.path) + ")";
+    }
     if (!failure.reason.empty()) detail += (detail.empty() ? "" : ": ") + failure.reason;
     return detail;
 }

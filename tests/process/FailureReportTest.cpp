@@ -70,8 +70,7 @@ TEST(FailureReport, EachMissingFileIsNamedWithItsPathAndReason) {
         EXPECT_EQ(door.WaitForExit(), 0);
 
         std::string message = log.Next();
-        std::string detail = c.name + " (" + door.dir + "/" + c.missing +
-                             "): No such file or directory";
+        std::string detail = c.name + " (" + door.dir + "/" + c.missing + "): No such file or directory";
         EXPECT_TRUE(message.starts_with("<11>")) << message;
         EXPECT_NE(message.find(" daubrite["), std::string::npos) << message;
         EXPECT_TRUE(message.ends_with("]: ERROR 53: File Not Found. " + detail)) << message;

@@ -22,7 +22,8 @@ std::map<std::string, std::string> Snapshot(const DoorProcess& door) {
         lstat(entry.path().c_str(), &st);
         std::string name = entry.path().filename();
         files[name] = std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + " " +
-                      std::to_string(st.st_gid) + " " + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
+                      std::to_string(st.st_gid) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+                      std::to_string(st.st_mtim.tv_nsec) + " " +
                       (S_ISREG(st.st_mode) ? door.ReadFile(name) : "");
     }
     return files;
@@ -58,32 +59,55 @@ TEST(SetupCheck, FindsWhatACallWouldFailOn) {
         int code;
         std::function<std::string(const DoorProcess&)> line;
     } cases[] = {
-        {"a good directory", [](DoorProcess&) {}, {"daubrite.cfg"}, 0,
+        {"a good directory",
+         [](DoorProcess&) {},
+         {"daubrite.cfg"},
+         0,
          [](const DoorProcess&) { return "A call would go through."; }},
-        {"no NODE3.CFG", [](DoorProcess&) {}, {"DAUBRITE.CFG", "NODE3.CFG"}, 1,
+        {"no NODE3.CFG",
+         [](DoorProcess&) {},
+         {"DAUBRITE.CFG", "NODE3.CFG"},
+         1,
          [](const DoorProcess& d) {
              return "problem: NODE3.CFG: File Not Found. " + d.dir + "/NODE3.CFG: No such file or directory";
          }},
-        {"no NOBRAIN.DAT", [](DoorProcess& d) { fs::remove(d.dir + "/NOBRAIN.DAT"); }, {"DAUBRITE.CFG"}, 1,
+        {"no NOBRAIN.DAT",
+         [](DoorProcess& d) { fs::remove(d.dir + "/NOBRAIN.DAT"); },
+         {"DAUBRITE.CFG"},
+         1,
          [](const DoorProcess& d) {
-             return "problem: NOBRAIN.DAT: File Not Found. " + d.dir + "/NOBRAIN.DAT: No such file or directory";
+             return "problem: NOBRAIN.DAT: File Not Found. " + d.dir +
+                    "/NOBRAIN.DAT: No such file or directory";
          }},
-        {"no DOOR.SYS between calls", [](DoorProcess& d) { fs::remove(d.dir + "/DOOR.SYS"); }, {"DAUBRITE.CFG"}, 0,
+        {"no DOOR.SYS between calls",
+         [](DoorProcess& d) { fs::remove(d.dir + "/DOOR.SYS"); },
+         {"DAUBRITE.CFG"},
+         0,
          [](const DoorProcess& d) {
              return "ok: .\\DOOR.SYS: none now (" + d.dir + "/DOOR.SYS): the board writes it during a call";
          }},
-        {"no drop-file directory", [](DoorProcess& d) { d.WriteFile("DAUBRITE.CFG", "gone\r\nTRUE\r\n10\r\nY\r\nY\r\n\r\n"); },
-         {"DAUBRITE.CFG"}, 1,
+        {"no drop-file directory",
+         [](DoorProcess& d) { d.WriteFile("DAUBRITE.CFG", "gone\r\nTRUE\r\n10\r\nY\r\nY\r\n\r\n"); },
+         {"DAUBRITE.CFG"},
+         1,
          [](const DoorProcess& d) {
              return "problem: GONE\\DOOR.SYS (from line 1 of DAUBRITE.CFG): Path Not Found. " + d.dir +
                     "/GONE: no such directory";
          }},
-        {"a bad port in DOOR.SYS", [](DoorProcess& d) { d.WriteRemoteDropFile({{1, "COM5:"}}); }, {"DAUBRITE.CFG"}, 1,
+        {"a bad port in DOOR.SYS",
+         [](DoorProcess& d) {
+             d.WriteRemoteDropFile({{1, "COM5:"}});
+         },
+         {"DAUBRITE.CFG"},
+         1,
          [](const DoorProcess&) {
-             return "problem: .\\DOOR.SYS: line 1 \"COM5:\" is no port COM0: to COM4:; the call would end at once";
+             return "problem: .\\DOOR.SYS: line 1 \"COM5:\" is no port COM0: to COM4:; the call would end at "
+                    "once";
          }},
-        {"a link for the log", [](DoorProcess& d) { fs::create_symlink("/dev/null", d.dir + "/DAUBRITE.LOG"); },
-         {"DAUBRITE.CFG"}, 1,
+        {"a link for the log",
+         [](DoorProcess& d) { fs::create_symlink("/dev/null", d.dir + "/DAUBRITE.LOG"); },
+         {"DAUBRITE.CFG"},
+         1,
          [](const DoorProcess&) {
              return "problem: DAUBRITE.LOG is a symbolic link; the door's files must be plain files";
          }},
@@ -107,7 +131,8 @@ TEST(SetupCheck, FindsALogThisUserMayNotWrite) {
     chmod((door.dir + "/DAUBRITE.LOG").c_str(), 0444);
     Answer answer = Ask(door, {"--check", "DAUBRITE.CFG"});
     EXPECT_EQ(answer.code, 1) << answer.out;
-    EXPECT_NE(answer.out.find("problem: DAUBRITE.LOG may not be written by "), std::string::npos) << answer.out;
+    EXPECT_NE(answer.out.find("problem: DAUBRITE.LOG may not be written by "), std::string::npos)
+        << answer.out;
 }
 
 TEST(SetupCheck, ASharedDirectoryNeedsItsFilesOpenToItsGroup) {
@@ -129,7 +154,8 @@ TEST(DoorAnswers, HelpAndVersionReadAndWriteNoFile) {
         Answer answer = Ask(door, {arg});
         EXPECT_EQ(answer.code, 0) << arg;
         EXPECT_EQ(door.ReadFile("DAUBRITE.LOG"), "the board's own record\r\n") << arg;
-        EXPECT_NE(answer.out.find(arg == std::string("--help") ? "--check" : "daubrite 2.00"), std::string::npos)
+        EXPECT_NE(answer.out.find(arg == std::string("--help") ? "--check" : "daubrite 2.00"),
+                  std::string::npos)
             << answer.out;
     }
 }

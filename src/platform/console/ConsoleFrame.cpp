@@ -30,8 +30,9 @@ bool IsBlankRow(const TextScreen& screen, int row) {
 }
 
 // The notices on the frame's top rows, then the door's rows below them.
-ConsoleFrame Compose(const TextScreen& screen, int rows, int columns, const std::vector<std::string>& notices,
-                     int noticeRows, const std::vector<int>& doorRows) {
+ConsoleFrame Compose(const TextScreen& screen, int rows, int columns,
+                     const std::vector<std::string>& notices, int noticeRows,
+                     const std::vector<int>& doorRows) {
     ConsoleFrame frame;
     frame.rows = std::max(rows, 0);
     frame.columns = std::max(columns, 0);
@@ -59,7 +60,8 @@ ConsoleFrame Compose(const TextScreen& screen, int rows, int columns, const std:
 ConsoleFrame LayOut(const TextScreen& screen, int rows, int columns,
                     const std::vector<std::string>& notices) {
     int noticeRows = std::clamp(static_cast<int>(notices.size()), 0, std::max(rows, 0));
-    return Compose(screen, rows, columns, notices, noticeRows, RowsInView(screen, std::max(rows, 0) - noticeRows));
+    std::vector<int> doorRows = RowsInView(screen, std::max(rows, 0) - noticeRows);
+    return Compose(screen, rows, columns, notices, noticeRows, doorRows);
 }
 
 ConsoleFrame LastScreen(const TextScreen& screen, int rows, int columns,
@@ -77,7 +79,8 @@ ConsoleFrame LastScreen(const TextScreen& screen, int rows, int columns,
         if (drop == doorRows.end()) drop = doorRows.begin();
         doorRows.erase(drop);
     }
-    return Compose(screen, noticeRows + static_cast<int>(doorRows.size()), columns, notices, noticeRows, doorRows);
+    int used = noticeRows + static_cast<int>(doorRows.size());
+    return Compose(screen, used, columns, notices, noticeRows, doorRows);
 }
 
 std::vector<CellRun> ChangedRuns(const ConsoleFrame& shown, const ConsoleFrame& next) {
