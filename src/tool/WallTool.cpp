@@ -120,7 +120,9 @@ int main(int argc, char** argv) {
     } catch (const BadUse& refusal) {
         std::fprintf(stderr, "daubrite-wall: %s\n", refusal.message.c_str());
     } catch (const DoorFailure& failure) {
-        std::fprintf(stderr, "daubrite-wall: %s\n", FailureTextOf(failure.number).message);
+        std::string detail = FailureDetail(failure);
+        std::fprintf(stderr, "daubrite-wall: %s%s\n", FailureTextOf(failure.number).message,
+                     detail.empty() ? "" : (" " + detail).c_str());
     }
     return 2;
 }

@@ -14,21 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Everything of a directory that writing to it could change.
-std::map<std::string, std::string> Snapshot(const DoorProcess& door) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(door.dir)) {
-        struct stat st {};
-        lstat(entry.path().c_str(), &st);
-        std::string name = entry.path().filename();
-        files[name] = std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + " " +
-                      std::to_string(st.st_gid) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
-                      std::to_string(st.st_mtim.tv_nsec) + " " +
-                      (S_ISREG(st.st_mode) ? door.ReadFile(name) : "");
-    }
-    return files;
-}
-
 struct Answer {
     int code;
     std::string out;
@@ -37,11 +22,11 @@ struct Answer {
 // Runs the door with the arguments; what it said and its exit code. The
 // directory must be as it was.
 Answer Ask(DoorProcess& door, const std::vector<std::string>& args) {
-    auto before = Snapshot(door);
+    auto before = Snapshot(door.dir);
     door.Start(args, true);
     int code = door.WaitForExit();
     door.DrainConsole();
-    EXPECT_EQ(Snapshot(door), before) << args[0] << " changed the directory";
+    EXPECT_EQ(Snapshot(door.dir), before) << args[0] << " changed the directory";
     return {code, door.consoleBytes};
 }
 

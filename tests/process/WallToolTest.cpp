@@ -133,12 +133,6 @@ std::string FullWall() {
 }
 
 // Every file of the directory and what it holds.
-std::map<std::string, std::string> Snapshot(const std::string& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& f : fs::directory_iterator(dir)) files[f.path().filename()] = Slurp(f.path());
-    return files;
-}
-
 std::vector<std::string> Texts(const std::string& wall) {
     std::vector<std::string> texts;
     auto lines = SplitLogLines(wall);
