@@ -11,10 +11,12 @@
 #include "tool/BadUse.h"
 #include "tool/DisplayFile.h"
 #include "tool/ListWall.h"
+#include "tool/NetExchange.h"
 #include "tool/RemoveEntry.h"
 #include "tool/WallJson.h"
 #include "tool/WebPage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +37,9 @@ constexpr char kUsage[] =
     "                --plain without colour codes\n"
     "  html          the wall as a self-contained web page\n"
     "  json          the entries as JSON\n"
+    "  net export    sends the entries posted here to the wall's echo area\n"
+    "  net import    posts the area's messages from other boards on the wall\n"
+    "                (the area, this board's address and origin: WALLNET.CFG)\n"
     "  --version     the version\n"
     "\n"
     "Bad use, or a wall that cannot be read, ends with a line on standard error and\n"
@@ -54,32 +59,48 @@ std::string Remove(const Args& args) { return RemoveEntry(args[0]); }
 std::string Ans(const Args& args) { return DisplayFile(args.empty()); }
 std::string Html(const Args&) { return WebPage(); }
 std::string Json(const Args&) { return WallJson(); }
+std::string Export(const Args&) { return NetExport(); }
+std::string Import(const Args&) { return NetImport(); }
 
-// A command, the arguments it takes, and what it says to any others.
+// A command, the arguments it takes, and what it says to any others. A
+// command of several forms has a row for each.
 struct Command {
     const char* name;
     std::size_t fewest;
     std::size_t most;
-    const char* onlyWord;      // the one argument taken, or any when null
-    const char* badArguments;  // said after the command's name
+    const char* firstWord;  // what the first argument must be, when given; any when null
+    const char* badArguments;
     std::string (*Run)(const Args& args);
 };
 
 const Command kCommands[] = {
-    {"--help", 0, 0, nullptr, " takes no argument", Help},
-    {"-h", 0, 0, nullptr, " takes no argument", Help},
-    {"--version", 0, 0, nullptr, " takes no argument", Version},
-    {"list", 0, 0, nullptr, " takes no argument", List},
-    {"remove", 1, 1, nullptr, " takes the entry's number", Remove},
-    {"ans", 0, 1, "--plain", " takes --plain and nothing else", Ans},
-    {"html", 0, 0, nullptr, " takes no argument", Html},
-    {"json", 0, 0, nullptr, " takes no argument", Json},
+    {"--help", 0, 0, nullptr, "--help takes no argument", Help},
+    {"-h", 0, 0, nullptr, "-h takes no argument", Help},
+    {"--version", 0, 0, nullptr, "--version takes no argument", Version},
+    {"list", 0, 0, nullptr, "list takes no argument", List},
+    {"remove", 1, 1, nullptr, "remove takes the entry's number", Remove},
+    {"ans", 0, 1, "--plain", "ans takes --plain and nothing else", Ans},
+    {"html", 0, 0, nullptr, "html takes no argument", Html},
+    {"json", 0, 0, nullptr, "json takes no argument", Json},
+    {"net", 1, 1, "export", "net takes export or import", Export},
+    {"net", 1, 1, "import", "net takes export or import", Import},
 };
 
-const Command& CommandNamed(const std::string& name) {
-    for (const Command& command : kCommands)
-        if (name == command.name) return command;
-    throw BadUse{"unknown command \"" + name + "\"; see daubrite-wall --help"};
+bool Fits(const Command& command, const Args& rest) {
+    return rest.size() >= command.fewest && rest.size() <= command.most &&
+           (!command.firstWord || rest.empty() || rest[0] == command.firstWord);
+}
+
+// The row of the command that takes these arguments.
+const Command& CommandFor(const std::string& name, const Args& rest) {
+    const Command* named = nullptr;
+    for (const Command& command : kCommands) {
+        if (name != command.name) continue;
+        if (Fits(command, rest)) return command;
+        if (!named) named = &command;
+    }
+    if (!named) throw BadUse{"unknown command \"" + name + "\"; see daubrite-wall --help"};
+    throw BadUse{named->badArguments};
 }
 
 // Bad use is refused before the wall is read.
@@ -91,12 +112,8 @@ std::string Run(Args args) {
         args.erase(args.begin(), args.begin() + 2);
     }
     if (args.empty()) throw BadUse{"no command; see daubrite-wall --help"};
-    const Command& command = CommandNamed(args[0]);
     Args rest(args.begin() + 1, args.end());
-    if (rest.size() < command.fewest || rest.size() > command.most ||
-        (command.onlyWord && !rest.empty() && rest[0] != command.onlyWord))
-        throw BadUse{args[0] + command.badArguments};
-    return command.Run(rest);
+    return CommandFor(args[0], rest).Run(rest);
 }
 
 }  // namespace
@@ -104,8 +121,10 @@ std::string Run(Args args) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     // --help and --version anywhere answer before anything else is looked at.
-    for (const auto& arg : args)
-        if (arg == "--help" || arg == "-h" || arg == "--version") args = {arg};
+    auto asked = std::find_if(args.begin(), args.end(), [](const std::string& arg) {
+        return arg == "--help" || arg == "-h" || arg == "--version";
+    });
+    if (asked != args.end()) args = {*asked};
     // The door's platform without a caller: no line, no keyboard, no
     // display; the sysop's screen is kept but shown nowhere.
     SystemClock clock;

@@ -1,6 +1,7 @@
 // The door's answers that need no call: the set-up check, --help and
 // --version, each run in a door directory that it must leave as it was.
 #include "support/DoorProcess.h"
+#include "support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Each entry's contents with its kind, mode, owner and time of change:
+// everything writing to the directory could change.
+std::map<std::string, std::string> DirectoryState(const std::string& dir) {
+    auto entries = Snapshot(dir);
+    for (auto& [name, contents] : entries) {
+        struct stat st {};
+        lstat((dir + "/" + name).c_str(), &st);
+        contents = std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + ":" +
+                   std::to_string(st.st_gid) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+                   std::to_string(st.st_mtim.tv_nsec) + " " + contents;
+    }
+    return entries;
+}
+
 struct Answer {
     int code;
     std::string out;
@@ -22,11 +37,11 @@ struct Answer {
 // Runs the door with the arguments; what it said and its exit code. The
 // directory must be as it was.
 Answer Ask(DoorProcess& door, const std::vector<std::string>& args) {
-    auto before = Snapshot(door.dir);
+    auto before = DirectoryState(door.dir);
     door.Start(args, true);
     int code = door.WaitForExit();
     door.DrainConsole();
-    EXPECT_EQ(Snapshot(door.dir), before) << args[0] << " changed the directory";
+    EXPECT_EQ(DirectoryState(door.dir), before) << args[0] << " changed the directory";
     return {code, door.consoleBytes};
 }
 

@@ -251,23 +251,3 @@ bool DoorProcess::RunAsNobody() {
     RunAs(nobody->pw_uid, nobody->pw_gid);
     return true;
 }
-
-std::map<std::string, std::string> Snapshot(const std::string& dir) {
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        struct stat st {};
-        lstat(entry.path().c_str(), &st);
-        std::string contents;
-        if (S_ISREG(st.st_mode)) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::ostringstream bytes;
-            bytes << in.rdbuf();
-            contents = bytes.str();
-        }
-        entries[entry.path().filename()] = std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) +
-                                           ":" + std::to_string(st.st_gid) + " " +
-                                           std::to_string(st.st_mtim.tv_sec) + "." +
-                                           std::to_string(st.st_mtim.tv_nsec) + " " + contents;
-    }
-    return entries;
-}

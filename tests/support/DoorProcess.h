@@ -104,10 +104,6 @@ private:
     std::vector<std::pair<std::string, std::string>> env_;
 };
 
-// Every entry of a directory with what writing to it could change: its
-// kind and mode, owner and group, time of change, and a file's contents.
-std::map<std::string, std::string> Snapshot(const std::string& dir);
-
 // Whether the door can run as this user and group: only the superuser may
 // switch users, and the build may lie where only its owner can reach it.
 bool DoorRunsAs(uid_t uid, gid_t gid);
