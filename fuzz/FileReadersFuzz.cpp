@@ -56,6 +56,8 @@ void ReadOne(int which, const std::string& bytes) {
             PrepareWallStore();
             CheckBounded(call.cannedLines, CannedLineCount);
             FUZZ_CHECK(call.cannedLines.size() == CannedLineCount);
+            for (const auto& line : call.cannedLines)
+                for (char c : line) FUZZ_CHECK(static_cast<unsigned char>(c) >= 32 && c != 127);
             break;
     }
 }

@@ -37,6 +37,7 @@ std::string RemoveEntry(const std::string& numberText) {
     std::size_t number = EntryNumber(numberText);
     if (!FileExists(WallFileName))
         throw BadUse{std::string("no wall here: ") + WallFileName + " is missing"};
+    IgnoreFileSizeSignal();
     CatchHangupSignals();
     CatchInterruptSignal();
     WallPiece removed;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -171,6 +172,27 @@ TEST(HostileLine, AFifoInPlaceOfTheWallOrTheLogDoesNotHoldTheDoor) {
         EXPECT_TRUE(door.CallerSees("An Error Has Occured! Please Notify Sysop!"));
         EXPECT_EQ(door.WaitForExit(5), 0);
     }
+}
+
+TEST(HostileLine, ALogPlantedAsALinkIsTheLogsFailureAndNothingOutsideIsWritten) {
+    char pattern[] = "/tmp/daubrite-elsewhere-XXXXXX";
+    std::string elsewhere = mkdtemp(pattern);
+    std::string precious = elsewhere + "/precious";
+    std::ofstream(precious, std::ios::binary) << "not the door's\r\n";
+    for (const std::string& target : {precious, elsewhere + "/missing"}) {
+        SCOPED_TRACE(target);
+        DoorProcess door;
+        fs::create_symlink(target, door.dir + "/DAUBRITE.LOG");
+        door.StartRemoteCall(true);
+        EXPECT_TRUE(door.ConsoleSees("Path/File Access error."));
+        EXPECT_TRUE(door.CallerSees("An Error Has Occured! Please Notify Sysop!"));
+        EXPECT_EQ(door.WaitForExit(5), 0);
+        EXPECT_TRUE(fs::is_symlink(door.dir + "/DAUBRITE.LOG"));
+    }
+    std::ifstream in(precious, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the door's\r\n");
+    EXPECT_FALSE(fs::exists(elsewhere + "/missing"));
+    fs::remove_all(elsewhere);
 }
 
 TEST(HostileLine, ANameWithControlBytesIsStoredWithoutThem) {

@@ -223,6 +223,32 @@ TEST(WallProcess, ALockPlantedAsALinkIsRemovedNeverWrittenThrough) {
     std::filesystem::remove_all(elsewhere);
 }
 
+TEST(WallProcess, AFileSizeLimitIsAFullDiskAndLeavesNothingBehind) {
+    DoorProcess door;
+    // A wall of long entries, whose rewrite passes the limit; the call's
+    // log stays below it.
+    std::string wall;
+    for (char c = 'a'; c < 'k'; ++c)
+        wall += " " + std::string(76, c) + "\r\n      SYSOP" + std::string(25, ' ') + "01-05-1993\r\n";
+    door.WriteFile("DAUBRITE.DAT", wall);
+    door.SetFileSizeLimit(1000);
+    door.StartRemoteCall();
+    ASSERT_TRUE(StartsAPost(door));
+    EXPECT_TRUE(door.CallerSees("An Error Has Occured! Please Notify Sysop!", 15));
+    EXPECT_EQ(door.WaitForExit(15), 0);  // not killed by the limit's signal
+    auto log = door.LogLines();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log.rbegin()[2].substr(0, 10), "ERROR  61 ");
+    EXPECT_EQ(log.rbegin()[1], " Disk Full, You have a problem!?!?!");
+    EXPECT_EQ(log.back(), "");
+    EXPECT_EQ(door.ReadFile("DAUBRITE.DAT"), wall);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(door.dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"DAUBRITE.CFG", "DAUBRITE.DAT", "DAUBRITE.LOG", "DOOR.SYS",
+                                               "NOBRAIN.DAT"}));
+}
+
 TEST(WallProcess, AWallTheNodeMayNotWriteIsFailure70AndStaysAsItWas) {
     DoorProcess door;
     if (!RunsAsNobody(door)) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";

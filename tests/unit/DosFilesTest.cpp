@@ -124,9 +124,52 @@ TEST_F(DosFilesTest, AppendedLinesOfManyProcessesNeverMix) {
     for (const auto& line : lines) EXPECT_EQ(line, std::string(60, line[0]));
 }
 
-TEST_F(DosFilesTest, AFullDiskIsFailure61) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    EXPECT_EQ(FailureOf([] { AppendFile full("/dev/full"); full.WriteLine("x"); }), 61);
+TEST_F(DosFilesTest, AFullDiskOrAFileSizeLimitIsFailure61) {
+    if (fs::exists("/dev/full")) {
+        int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        EXPECT_EQ(FailureOf([&] { WriteAll(full, "x\r\n", "/dev/full"); }), 61);
+        close(full);
+    }
+    // Past a file-size limit the write fails (the signal ignored, as the
+    // door ignores it) and the log's line is a full disk's.
+    WriteFile("LIMITED.LOG", std::string(100, 'x'));
+    pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit small{110, 110};
+        setrlimit(RLIMIT_FSIZE, &small);
+        try {
+            AppendFile log("LIMITED.LOG");
+            log.WriteLine("a line too long");
+        } catch (const DoorFailure& f) {
+            _exit(f.number);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 61);
+}
+
+TEST_F(DosFilesTest, AnAppendNeverGoesThroughALinkOrIntoWhatIsNoFile) {
+    char pattern[] = "/tmp/daubrite-elsewhere-XXXXXX";
+    std::string elsewhere = mkdtemp(pattern);
+    WriteFile(elsewhere + "/precious", "not the door's\r\n");
+    fs::create_symlink(elsewhere + "/precious", "TO.LOG");
+    fs::create_symlink(elsewhere + "/missing", "DANGLING.LOG");
+    fs::create_symlink("/dev/null", "DEVICE.LOG");
+    ASSERT_EQ(mkfifo("FIFO.LOG", 0666), 0);
+    int reader = open("FIFO.LOG", O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a FIFO that would take lines
+    fs::create_directory("DIR.LOG");
+    for (const char* name : {"TO.LOG", "DANGLING.LOG", "DEVICE.LOG", "FIFO.LOG", "DIR.LOG"})
+        EXPECT_EQ(FailureOf([&] { AppendFile log(name); log.WriteLine("x"); }), 75) << name;
+    close(reader);
+    EXPECT_EQ(ReadFile(elsewhere + "/precious"), "not the door's\r\n");
+    EXPECT_FALSE(fs::exists(elsewhere + "/missing"));
+    EXPECT_TRUE(fs::is_symlink("TO.LOG"));
+    EXPECT_TRUE(fs::is_symlink("DANGLING.LOG"));
+    fs::remove_all(elsewhere);
 }
 
 TEST_F(DosFilesTest, AReplacedFileKeepsItsModeAndGroup) {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -69,9 +70,20 @@ void DeleteFile(const std::string& dosName) {
 }
 
 AppendFile::AppendFile(const std::string& dosName) : path_(ResolvePath(dosName)) {
-    // Never waits in open() for a FIFO planted in the log's place.
-    fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd_ < 0) Fail(FailureFromErrno(errno, path_));
+    // Only a file of its own under the name is appended to: a link planted
+    // there is not followed (nor a missing target created), a FIFO never
+    // waited for, and anything that is no regular file is failure 75.
+    fd_ = open(path_.c_str(),
+               O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    struct stat st {};
+    if (fd_ < 0) {
+        int err = errno;
+        Fail(lstat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? 75 : FailureFromErrno(err, path_));
+    }
+    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        Close();
+        Fail(75);
+    }
 }
 
 AppendFile::AppendFile(AppendFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
