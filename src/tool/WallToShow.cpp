@@ -8,7 +8,7 @@
 std::vector<std::string> WallToShow() {
     if (!FileExists(WallFileName))
         throw BadUse{std::string("no wall here: ") + WallFileName + " is missing"};
-    return ReadAllLines(WallFileName, WallViewLines);
+    return ReadLastLines(WallFileName, WallViewLines);
 }
 
 std::vector<WallPiece> EntriesOf(const std::vector<std::string>& lines) {

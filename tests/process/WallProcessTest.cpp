@@ -223,6 +223,36 @@ TEST(WallProcess, ALockPlantedAsALinkIsRemovedNeverWrittenThrough) {
     std::filesystem::remove_all(elsewhere);
 }
 
+TEST(WallProcess, AWallWithALongLineOrCrLineEndsShowsAndKeepsEveryEntry) {
+    struct Case {
+        const char* what;
+        std::string top;
+        const char* end;
+    } cases[] = {
+        {"a first line of 23,000 bytes", std::string(23000, 'X') + "\r\n", "\r\n"},
+        {"CR line ends", "", "\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DoorProcess door;
+        std::string wall = c.top;
+        for (int k = 1; k <= 9; ++k)
+            wall += " entry " + std::to_string(k) + c.end + "      SYSOP" + std::string(25, ' ') + "01-05-1993" + c.end;
+        door.WriteFile("DAUBRITE.DAT", wall);
+        door.StartRemoteCall();
+        ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "r"));
+        ASSERT_TRUE(door.CallerAnswers("  < ENTER >", "\r"));
+        for (int k = 1; k <= 9; ++k)
+            EXPECT_NE(door.callerBytes.find(" entry " + std::to_string(k) + "\r\n"), std::string::npos) << k;
+        ASSERT_TRUE(AddLine(door, "the tenth", "n"));
+        auto lines = SplitLogLines(door.ReadFile("DAUBRITE.DAT"));
+        for (int k = 1; k <= 9; ++k)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), " entry " + std::to_string(k)), lines.end()) << k;
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines.rbegin()[1], " the tenth");
+    }
+}
+
 TEST(WallProcess, AFileSizeLimitIsAFullDiskAndLeavesNothingBehind) {
     DoorProcess door;
     // A wall of long entries, whose rewrite passes the limit; the call's

@@ -131,6 +131,19 @@ TEST_F(ComposeTest, ACannedLineGoesOnTheWallAndIntoTheLogWithoutControlBytes) {
     }
 }
 
+TEST_F(ComposeTest, APostToAWallEditedToMoreLinesKeepsTheNewestEntries) {
+    std::string wall;
+    for (int k = 1; k <= 15; ++k)
+        wall += " entry " + std::to_string(k) + "\r\n      SYSOP" + std::string(25, ' ') + "01-05-1993\r\n";
+    WriteFile("DAUBRITE.DAT", wall);
+    Compose({"new", "\r", "n"});
+    auto lines = Wall();
+    ASSERT_EQ(lines.size(), 20u);
+    EXPECT_EQ(lines[0], " entry 7");
+    EXPECT_EQ(lines[16], " entry 15");
+    EXPECT_EQ(lines[18], " new");
+}
+
 TEST_F(ComposeTest, OneEntryPerCall) {
     Compose({"\r", "a", "A"});
     auto log = CallRecord();
