@@ -204,19 +204,27 @@ TEST(WallProcess, ALockThatCannotBeTakenOverEndsThePostWithItsFailure) {
     EXPECT_EQ(door.ReadFile("DAUBRITE.DAT"), BlankWall());
 }
 
-TEST(WallProcess, ALockPlantedAsALinkIsRemovedNeverWrittenThrough) {
+TEST(WallProcess, ALockOrAWallPlantedAsALinkIsReplacedNeverWrittenThrough) {
     char pattern[] = "/tmp/daubrite-elsewhere-XXXXXX";
     std::string elsewhere = mkdtemp(pattern);
     std::string precious = elsewhere + "/precious";
     std::ofstream(precious, std::ios::binary) << "not the door's\r\n";
-    for (const std::string& target : {precious, elsewhere + "/missing"}) {
-        DoorProcess door;
-        std::filesystem::create_symlink(target, door.dir + "/WORKING.TMP");
-        door.StartRemoteCall();
-        ASSERT_TRUE(AddLine(door, "through a link", "n")) << target;
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(door.dir + "/WORKING.TMP")));
-        EXPECT_EQ(SplitLogLines(door.ReadFile("DAUBRITE.DAT"))[18], " through a link");
-        EXPECT_FALSE(std::filesystem::exists(elsewhere + "/missing"));
+    for (const std::string name : {"WORKING.TMP", "DAUBRITE.DAT"}) {
+        for (const std::string& target : {precious, elsewhere + "/missing"}) {
+            SCOPED_TRACE(name + " to " + target);
+            DoorProcess door;
+            std::filesystem::create_symlink(target, door.dir + "/" + name);
+            door.StartRemoteCall();
+            ASSERT_TRUE(AddLine(door, "through a link", "n"));
+            auto left = std::filesystem::symlink_status(door.dir + "/" + name);
+            // The lock is gone after the post; the wall is a file of its own.
+            if (name == "WORKING.TMP") EXPECT_FALSE(std::filesystem::exists(left));
+            else EXPECT_TRUE(std::filesystem::is_regular_file(left));
+            auto wall = SplitLogLines(door.ReadFile("DAUBRITE.DAT"));
+            ASSERT_GE(wall.size(), 2u);
+            EXPECT_EQ(wall.rbegin()[1], " through a link");
+            EXPECT_FALSE(std::filesystem::exists(elsewhere + "/missing"));
+        }
     }
     std::ifstream in(precious, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the door's\r\n");
