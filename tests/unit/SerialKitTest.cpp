@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -121,6 +122,44 @@ TEST_F(SerialKitTest, APurgeEmptiesTheLineAsWellAsTheBuffer) {
     ASSERT_TRUE(port_.CharWaiting());
     EXPECT_EQ(port_.ReadChar(), 'k');
     EXPECT_FALSE(port_.CharWaiting());
+}
+
+// A board that hands the door a socket on standard I/O: a caller who hangs
+// up is seen at once, though the bytes he sent before wait unread.
+TEST(SerialKitOnASocket, AHangUpIsSeenWhileTheCallersBytesWaitUnread) {
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    RunningClock clock(0);
+    platform = {};
+    platform.clock = &clock;
+    ResetEvents();
+    carrierLost = false;
+    ArmCarrierLoss([] { carrierLost = true; });
+    TermiosPort port;
+    int savedIn = dup(0), savedOut = dup(1);
+    dup2(pair[0], 0);
+    dup2(pair[0], 1);
+    setenv("DAUBRITE_COM3", "stdio", 1);
+    port.OpenPort(3, 0, 0, 0, 2, 0, 0);
+    dup2(savedIn, 0);
+    dup2(savedOut, 1);
+    close(savedIn);
+    close(savedOut);
+    unsetenv("DAUBRITE_COM3");
+    port.SetCarrierWatch(2);
+    std::string burst(64 * 1024, 'b');
+    fcntl(pair[1], F_SETFL, O_NONBLOCK);
+    ASSERT_GT(write(pair[1], burst.data(), burst.size()), 16 * 1024);
+    EXPECT_TRUE(port.CharWaiting());
+    shutdown(pair[1], SHUT_WR);  // as a TCP connection's end comes
+    EXPECT_FALSE(port.CharWaiting());
+    TakeEvents();
+    EXPECT_TRUE(carrierLost);
+    port.ClosePort();
+    close(pair[0]);
+    close(pair[1]);
+    ResetEvents();
+    platform = {};
 }
 
 TEST_F(SerialKitTest, ALineThatTakesNothingForAMinuteIsALostCarrier) {
