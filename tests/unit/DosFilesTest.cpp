@@ -73,6 +73,7 @@ TEST_F(DosFilesTest, LinesEndAtCrLfOrALoneLf) {
     EXPECT_EQ(ReadLines("crlf.txt", 3), expected);
     EXPECT_EQ(ReadLines("lf.txt", 3), expected);
     EXPECT_EQ(ReadLastLines("open.txt", 10), expected);
+    EXPECT_EQ(ReadAllLines("crlf.txt", 2), (std::vector<std::string>{"a", ""}));
     EXPECT_EQ(ReadLastLines("crlf.txt", 2), (std::vector<std::string>{"", "c d "}));
     WriteFile("empty.txt", "");
     EXPECT_TRUE(ReadLastLines("empty.txt", 10).empty());

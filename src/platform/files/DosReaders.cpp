@@ -115,6 +115,10 @@ std::vector<std::string> ReadLines(const std::string& dosName, std::size_t count
     return lines;
 }
 
+std::vector<std::string> ReadAllLines(const std::string& dosName, std::size_t limit) {
+    return ReadBounded(dosName, limit, false);
+}
+
 std::vector<std::string> ReadLastLines(const std::string& dosName, std::size_t limit) {
     return ReadBounded(dosName, limit, true);
 }

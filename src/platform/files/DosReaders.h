@@ -19,6 +19,9 @@ inline constexpr std::size_t kReadBound = 4 << 20;
 // failure 62.
 std::vector<std::string> ReadLines(const std::string& dosName, std::size_t count);
 
+// The first `limit` lines, or every line of a shorter file.
+std::vector<std::string> ReadAllLines(const std::string& dosName, std::size_t limit);
+
 // The last `limit` lines, however many come before them. Of a file longer
 // than the bound, its last kReadBound bytes are read, from the first line
 // that begins in them.
