@@ -82,7 +82,7 @@ NodeResult RunNode(int node, Holders& holders) {
         }, WatchWhileWaiting);
         result.posts[i].end = Steady();
         // Nine more posts must land before this entry may leave the wall.
-        auto wall = ReadAllLines(WallFileName, 24);
+        auto wall = ReadLastLines(WallFileName, 24);
         if (std::find(wall.begin(), wall.end(), " " + text) == wall.end()) ++result.lost;
     }
     return result;
@@ -148,7 +148,7 @@ void Nodes(int count, Holders& holders) {
             mostAhead = std::max(mostAhead, ahead);
         }
     int posts = count * kPostsEach;
-    auto wall = ReadAllLines(WallFileName, 100);
+    auto wall = ReadLastLines(WallFileName, 100);
     int temporaries = 0;
     for (const auto& e : std::filesystem::directory_iterator("."))
         temporaries += e.path().filename().string().rfind("DAUBRITE.DAT.", 0) == 0;

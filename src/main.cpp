@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     if (first == "--check") return CheckSetup(std::vector<std::string>(argv + 2, argv + argc));
 
     std::signal(SIGPIPE, SIG_IGN);
+    IgnoreFileSizeSignal();
     CatchHangupSignals();
     std::string commandText;
     for (int i = 1; i < argc; ++i) commandText += (i > 1 ? " " : "") + std::string(argv[i]);

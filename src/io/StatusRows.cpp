@@ -41,7 +41,9 @@ void DrawStatusRows() {
     screen.SetColour(15, 5);
     screen.ClearWindow();
     screen.MoveToColumn(2);
-    screen.PrintCut("Caller: " + call.caller.name);
+    // In two pieces: a redraw for every key of a flood makes no copy of the name.
+    screen.PrintCut("Caller: ");
+    screen.PrintCut(call.caller.name);
     screen.MoveToColumn(42);
     screen.PrintCut("Security:" + NumberText(call.caller.securityLevel));
     screen.MoveToColumn(58);

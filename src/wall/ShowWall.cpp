@@ -88,7 +88,7 @@ void DrawTextWall(const std::vector<std::string>& lines, TextSender send, void (
 
 void ShowWall() {
     SendRipClear();
-    auto lines = ReadAllLines(WallFileName, WallViewLines);
+    auto lines = ReadLastLines(WallFileName, WallViewLines);
     if (call.ripMode) ShowRipWall(lines);
     else ShowTextWall(lines);
     WaitForEnter();

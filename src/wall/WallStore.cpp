@@ -1,6 +1,7 @@
 #include "wall/WallStore.h"
 
 #include "state/CallState.h"
+#include "state/Text.h"
 #include "io/Output.h"
 #include "platform/files/DosNames.h"
 #include "platform/files/DosReaders.h"
@@ -18,4 +19,7 @@ void PrepareWallStore() {
         CreateNewFile(WallFileName, std::vector<std::string>(BlankWallLines, ""));
     }
     call.cannedLines = ReadLines(CannedFileName, CannedLineCount);
+    // A canned line goes on the wall and into the log as a caller's name
+    // does, without control bytes.
+    for (auto& line : call.cannedLines) line = WithoutControlBytes(line);
 }

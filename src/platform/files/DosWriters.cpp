@@ -86,13 +86,24 @@ void DeleteFile(const std::string& dosName) {
 AppendFile::AppendFile(const std::string& dosName) : name_(dosName) {
     OnFile(name_, [&] {
         path_ = ResolvePath(dosName);
-        // Never waits in open() for a FIFO planted in the log's place.
-        fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
-        if (fd_ < 0) FailOn(path_, errno);
-        // A log this process has just created is still empty and its own.
+        // Only a file of its own under the name is appended to: a link
+        // planted there is not followed (nor a missing target created), a
+        // FIFO never waited for, and anything that is no regular file is
+        // failure 75.
+        fd_ = open(path_.c_str(),
+                   O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
         struct stat st {};
-        if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && st.st_uid == geteuid())
-            ShareWithGroup(fd_, path_);
+        if (fd_ < 0) {
+            int err = errno;
+            if (lstat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) FailOn(path_, 75, "not a regular file");
+            FailOn(path_, err);
+        }
+        if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+            Close();
+            FailOn(path_, 75, "not a regular file");
+        }
+        // A log this process has just created is still empty and its own.
+        if (st.st_size == 0 && st.st_uid == geteuid()) ShareWithGroup(fd_, path_);
     });
 }
 

@@ -21,8 +21,10 @@ bool CreateNewFile(const std::string& dosName, const std::vector<std::string>& l
 
 void DeleteFile(const std::string& dosName);
 
-// A file open for appending. Every line goes out in one write together with
-// its CR LF, so lines of several processes appending at once never mix.
+// A file open for appending, created when missing. Every line goes out in
+// one write together with its CR LF, so lines of several processes
+// appending at once never mix. A link, or anything else that is no regular
+// file, under the name is refused as failure 75, never written through.
 class AppendFile {
 public:
     AppendFile() = default;

@@ -15,8 +15,10 @@
 namespace {
 
 constexpr std::size_t kChunk = 256;
-// The receive buffer holds what a UART kit's would; what comes while it is
-// full is lost, as an overrun loses it.
+// The receive buffer holds what a UART kit's would. While it is full the
+// line is not read: what comes meanwhile waits in the kernel's buffer and
+// the line's own flow control, so that nothing the caller sends is lost and
+// memory stays bounded.
 constexpr std::size_t kReceiveBuffer = 4096;
 // Reads taken at one look, so that a line that never stops sending cannot
 // keep the door in here.
@@ -98,9 +100,9 @@ bool TermiosPort::CarrierPresent() {
         if (ioctl(inFd_, TIOCMGET, &status) == 0) return (status & TIOCM_CD) != 0;
     }
     // No modem lines (a pseudo-terminal, a socket): the far side closing is
-    // the loss.
-    pollfd p{inFd_, 0, 0};
-    if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) hungUp_ = true;
+    // the loss, seen even while bytes it sent before wait unread.
+    pollfd p{inFd_, POLLRDHUP, 0};
+    if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL))) hungUp_ = true;
     return !hungUp_;
 }
 
@@ -108,13 +110,18 @@ void TermiosPort::LoseCarrier() {
     if (watch_ == 2) RaiseCarrierLost();
 }
 
-void TermiosPort::Fill() {
+// Reads what has come: into the receive buffer once it is empty, as far as
+// it has room (so that a flood costs a read per buffer, not per byte), or
+// away.
+void TermiosPort::Take(bool keep) {
+    if (keep && !received_.empty()) return;
     unsigned char buf[512];
     for (int reads = 0; reads < kReadsAtOnce; ++reads) {
-        ssize_t n = read(inFd_, buf, sizeof buf);
+        std::size_t room = keep ? kReceiveBuffer - received_.size() : sizeof buf;
+        if (room == 0) return;
+        ssize_t n = read(inFd_, buf, std::min(room, sizeof buf));
         if (n > 0) {
-            std::size_t room = kReceiveBuffer - received_.size();
-            received_.insert(received_.end(), buf, buf + std::min(room, static_cast<std::size_t>(n)));
+            if (keep) received_.insert(received_.end(), buf, buf + n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -124,6 +131,8 @@ void TermiosPort::Fill() {
         return;
     }
 }
+
+void TermiosPort::Fill() { Take(true); }
 
 // Waits a little for the line to take bytes, keeping the receive buffer
 // filled and noting the sysop's keys and the signals meanwhile.
@@ -178,11 +187,13 @@ int TermiosPort::ReadChar() {
     return c;
 }
 
+// What the kernel holds goes too: a terminal's input queue at once, a
+// socket's or pipe's as far as one look reads.
 void TermiosPort::PurgeInput() {
     if (inFd_ < 0) return;
-    if (isTerminal_) tcflush(inFd_, TCIFLUSH);
-    else Fill();
     received_.clear();
+    if (isTerminal_) tcflush(inFd_, TCIFLUSH);
+    else Take(false);
 }
 
 void TermiosPort::SetDtr(int on) {

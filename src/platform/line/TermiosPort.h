@@ -35,6 +35,7 @@ private:
     void OpenDevice(const std::string& device, int handshake);
     void OpenStreams();
     bool CarrierPresent();
+    void Take(bool keep);
     void Fill();
     void LoseCarrier();
     void WaitForRoom();
