@@ -92,7 +92,7 @@ std::string FreshDirectory() {
     char pattern[] = "/tmp/daubrite-wallbench-XXXXXX";
     std::string dir = mkdtemp(pattern);
     std::filesystem::current_path(dir);
-    WriteLines(WallFileName, std::vector<std::string>(20, ""));
+    WriteLines(WallFileName, std::vector<std::string>(BlankWallLines, ""));
     return dir;
 }
 

@@ -29,26 +29,26 @@ TitlePiece Course(const char* left, const char* brick, const char* right) {
 TitlePiece Field(const char* text) { return {TitlePiece::Field, text}; }
 TitlePiece Blank(int width) { return {TitlePiece::Blank, std::string(width, ' ')}; }
 
-int ColourOf(TitlePiece::Kind kind) {
+Colour ColourOf(TitlePiece::Kind kind) {
     switch (kind) {
-        case TitlePiece::Brick: return 28;
-        case TitlePiece::Field: return 29;
-        default: return 6;
+        case TitlePiece::Brick: return kBrickColour;
+        case TitlePiece::Field: return kFieldColour;
+        default: return kSpacingColour;
     }
 }
 
 void ShowTextTitle() {
-    for (int i = 0; i < 10; ++i) SendText("", 6, 0, 0, 1);
+    for (int i = 0; i < 10; ++i) SendText("", kSpacingColour, 0, 0, 1);
     for (const auto& row : TitleBox()) {
-        SendText("   ", 6, 0, 0, 0);
+        SendText("   ", kSpacingColour, 0, 0, 0);
         for (const auto& piece : row) SendText(piece.text, ColourOf(piece.kind), 0, 0, 0);
-        SendText("", 6, 0, 0, 1);
+        SendText("", kSpacingColour, 0, 0, 1);
     }
-    SendText("", 6, 0, 0, 1);
-    SendText(kVersionLabel, 1, 0, 0, 0);
-    SendText(ProgramVersion, 13, 0, 0, 1);
-    for (int i = 0; i < 3; ++i) SendText("", 6, 0, 0, 1);
-    for (const auto& piece : kPrompt) SendText(piece.text, piece.letter ? 13 : 9, 0, 0, 0);
+    SendText("", kSpacingColour, 0, 0, 1);
+    SendText(kVersionLabel, kNoticeColour, 0, 0, 0);
+    SendText(ProgramVersion, kTextColour, 0, 0, 1);
+    for (int i = 0; i < 3; ++i) SendText("", kSpacingColour, 0, 0, 1);
+    for (const auto& piece : kPrompt) SendText(piece.text, piece.letter ? kTextColour : kPromptColour, 0, 0, 0);
 }
 
 // The sysop's text title beside a RIP caller's scene, in local colours only.

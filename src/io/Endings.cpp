@@ -32,9 +32,9 @@ void CloseAllFiles() { CloseLog(); }
 void ReturnToBbs() {
     DisarmEvents();
     SendRipClear();
-    SendText(" This door was made in Oregon! ", 13, 2, 0, 0);
-    SendText(" * ", 30, 0, 0, 0);
-    SendText("  ", 6, 0, 1, 1);
+    SendText(" This door was made in Oregon! ", kTextColour, 2, 0, 0);
+    SendText(" * ", kStarColour, 0, 0, 0);
+    SendText("  ", kSpacingColour, 0, 1, 1);
     CloseAllFiles();
     Local().SetForeground(7);
     ClosePortIfOpen();
@@ -44,7 +44,7 @@ void ReturnToBbs() {
 void SysopReturnsCaller() {
     DisarmEvents();
     SendRipClear();
-    SendText(" The Sysop is returning you to the BBS", 1, 2, 0, 1);
+    SendText(" The Sysop is returning you to the BBS", kNoticeColour, 2, 0, 1);
     WriteLog("      Sysop Returned Caller To BBS.");
     WriteLog("");
     ReturnToBbs();
@@ -59,7 +59,7 @@ void SysopDisconnects() {
 
 void SysopSendsLineNoise() {
     DisarmEvents();
-    SendText(LineNoise, 31, 0, 0, 0);
+    SendText(LineNoise, kNoiseColour, 0, 0, 0);
     Hangup("      Sysop Disconnected Caller (Using Line Noise <GRIN>).");
 }
 

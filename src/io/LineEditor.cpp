@@ -11,8 +11,6 @@ namespace {
 constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
 
-int InputColour() { return call.ripMode ? 32 : 13; }
-
 bool Printable(unsigned char c) { return c >= 32 && c <= 144; }
 
 void EraseLast(std::string& line) {
@@ -25,10 +23,10 @@ void EraseLast(std::string& line) {
 
 void WarnOfTimeout(const std::string& line) {
     SendText("    You have one minute to type something or you'll be returned to the BBS!",
-             InputColour(), 1, 0, 1);
-    SendText(EntryFrameLine(), InputColour(), 0, 0, 1);
-    SendText("  ", InputColour(), 0, 0, 0);
-    SendText(line, InputColour(), 0, 0, 0);
+             TypingColour(kTextColour), 1, 0, 1);
+    SendText(EntryFrameLine(), TypingColour(kTextColour), 0, 0, 1);
+    SendText("  ", TypingColour(kTextColour), 0, 0, 0);
+    SendText(line, TypingColour(kTextColour), 0, 0, 0);
     call.warnedFlag = 1;
     TimeCheck();
 }
@@ -41,7 +39,7 @@ bool TakeChar(std::string& line, char c) {
         return false;
     }
     if (!Printable(static_cast<unsigned char>(c))) return false;
-    SendText(std::string(1, c), InputColour(), 0, 0, 0);
+    SendText(std::string(1, c), TypingColour(kTextColour), 0, 0, 0);
     line += c;
     return line.size() == LineLimit;
 }
@@ -74,8 +72,8 @@ std::string ReadLine() {
     PurgeInput();
     for (;;) {
         int idle = IdleSeconds();
-        if (idle > 120 && call.warnedFlag == 0) WarnOfTimeout(line);
-        if (idle > 180) InactivityTimeout(" Caller Inactivity Timeout!");
+        if (idle > WarnIdleSeconds && call.warnedFlag == 0) WarnOfTimeout(line);
+        if (idle > EndIdleSeconds) InactivityTimeout(" Caller Inactivity Timeout!");
 
         std::string piece = ReadLocalKey();
         if (!piece.empty()) {

@@ -1,23 +1,13 @@
 #pragma once
 
+#include "io/ColourCodes.h"
 #include "platform/console/TextScreen.h"
 
 #include <string>
 #include <vector>
 
-// One entry of the colour-code table: what the caller gets after ESC, and
-// the local screen's colour.
-struct ColourCode {
-    const char* ansi;
-    int fg;
-    int bg;
-};
-
-// The colour codes 1 to 32; nullptr outside them.
-const ColourCode* FindColourCode(int code);
-
 // A text both the caller and the sysop see, in a colour code.
-void SendText(const std::string& text, int colour, int blankBefore, int blankAfter, int newline);
+void SendText(const std::string& text, Colour colour, int blankBefore, int blankAfter, int newline);
 
 // Bytes for the caller alone, with no local echo.
 void SendRaw(const std::string& bytes);
@@ -30,6 +20,10 @@ void SendRipRows(const std::vector<std::string>& rows);
 
 // A whole RIP scene: a form feed, its rows, and an empty line after them.
 void SendRipScene(const std::vector<std::string>& rows);
+
+// The colour a RIP caller gets for what he types and the entry's prompt, in
+// the compose scene's window; `plain` for any other caller.
+Colour TypingColour(Colour plain);
 
 // The sysop's screen.
 TextScreen& Local();

@@ -9,21 +9,6 @@
 #include "platform/Failure.h"
 #include "platform/Platform.h"
 
-FailureText FailureTextOf(int number) {
-    switch (number) {
-        case 52: case 64: return {"Bad drive or file name.", true};
-        case 53: return {"File Not Found.", true};
-        case 61: return {"Disk Full, You have a problem!?!?!", false};
-        case 62: return {"Input past end of file.", true};
-        case 68: return {"The drive you named is unavailable.", true};
-        case 70: return {"Permission Denied.", true};
-        case 71: return {"The drive was not ready. Check the drive!", true};
-        case 75: return {"Path/File Access error.", true};
-        case 76: return {"Path Not Found.", true};
-        default: return {"An unexpected FATAL error has occurred.", true};
-    }
-}
-
 std::string ErrorLine(int number) {
     return "ERROR " + NumberText(number) + "Occured at " + call.clockText + " on " + call.longDate;
 }
@@ -55,7 +40,7 @@ void HandleFailure(int number) {
     Local().PrintLine(indent + text.message);
     if (text.checkLine) Local().PrintLine(indent + CheckLineText);
     Local().Bell();
-    SendText("An Error Has Occured! Please Notify Sysop!", 1, 1, 1, 1);
+    SendText("An Error Has Occured! Please Notify Sysop!", kNoticeColour, 1, 1, 1);
     CloseAllFiles();
     Local().SetForeground(7);
     if (call.portOpened) platform.port->ClosePort();

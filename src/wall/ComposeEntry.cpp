@@ -20,10 +20,10 @@ constexpr char kAnonymous[] = "Anonymous";
 // A RIP caller reads the prompt in the compose scene's window, white on red.
 void ShowEntryPrompt() {
     if (call.ripMode) SendRipScene(ComposeScene());
-    int words = call.ripMode ? 32 : 13;
+    Colour words = TypingColour(kTextColour);
     SendText(" Add Your Words Of Wisdom Now... Up to 76 Characters...", words, 1, 0, 1);
     SendText(" Just hit return for some mindless daubrite...", words, 0, 0, 1);
-    SendText(EntryFrameLine(), call.ripMode ? 32 : 12, 0, 0, 1);
+    SendText(EntryFrameLine(), TypingColour(kFrameColour), 0, 0, 1);
     SendText("  ", words, 0, 0, 0);
 }
 
@@ -41,11 +41,11 @@ void AskAnonymous() {
         Local().Print(" Send Anonymously? <y/N>? ");
         return;
     }
-    SendText(" Send Anonymously? <", 9, 2, 0, 0);
-    SendText("Y", 13, 0, 0, 0);
-    SendText("/", 9, 0, 0, 0);
-    SendText("n", 13, 0, 0, 0);
-    SendText("> ", 9, 0, 0, 0);
+    SendText(" Send Anonymously? <", kPromptColour, 2, 0, 0);
+    SendText("Y", kTextColour, 0, 0, 0);
+    SendText("/", kPromptColour, 0, 0, 0);
+    SendText("n", kTextColour, 0, 0, 0);
+    SendText("> ", kPromptColour, 0, 0, 0);
 }
 
 // Yes (Y or Enter) or No (N); every other key is ignored.
@@ -61,8 +61,8 @@ bool AnswerIsYes() {
 
 // The answer echoed; on a RIP screen it ends the white on red it was typed in.
 void ConfirmAnswer(const std::string& text) {
-    if (call.ripMode) SendText(text + ESC + "[0m", 32, 0, 0, 1);
-    else SendText(text, 13, 0, 0, 1);
+    if (call.ripMode) SendText(text + ESC + "[0m", kInputColour, 0, 0, 1);
+    else SendText(text, kTextColour, 0, 0, 1);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ void ShowRipWall(const std::vector<std::string>& lines) {
     SendRipScene(WallScene());
     LocalBrickRow(TopBrickRow());
     for (const auto& line : lines) {
-        SendText(line, 32, 0, 0, 1);
+        SendText(line, kInputColour, 0, 0, 1);
         TimeCheck();
     }
     LocalBrickRow(BottomBrickRow());
@@ -61,7 +61,7 @@ void ShowRipWall(const std::vector<std::string>& lines) {
 
 void ShowTextWall(const std::vector<std::string>& lines) {
     DrawTextWall(lines, SendText, TimeCheck);
-    SendText("  < ENTER >", 13, 1, 0, 0);
+    SendText("  < ENTER >", kTextColour, 1, 0, 0);
 }
 
 }  // namespace
@@ -76,14 +76,14 @@ std::string BottomBrickRow() { return BrickRow(2, 74); }
 
 // The lines take the colour of their number: an entry of two lines has one.
 void DrawTextWall(const std::vector<std::string>& lines, TextSender send, void (*afterLine)()) {
-    send(TopBrickRow(), 28, 0, 0, 0);
-    send("", 6, 0, 0, 1);
+    send(TopBrickRow(), kBrickColour, 0, 0, 0);
+    send("", kSpacingColour, 0, 0, 1);
     for (std::size_t k = 1; k <= lines.size(); ++k) {
-        send(lines[k - 1], static_cast<int>(k), 0, 0, 1);
+        send(lines[k - 1], WallLineColour(static_cast<int>(k)), 0, 0, 1);
         afterLine();
     }
-    send(BottomBrickRow(), 28, 0, 0, 0);
-    send("", 6, 0, 0, 1);
+    send(BottomBrickRow(), kBrickColour, 0, 0, 0);
+    send("", kSpacingColour, 0, 0, 1);
 }
 
 void ShowWall() {

@@ -60,7 +60,7 @@ void CallFixture::CallUnderWay() {
     call.portOpened = true;
     call.idleStart = scripted.now;
     scripted.openedPort = 2;
-    scripted.carrierWatch = 2;
+    scripted.carrierWatch = CarrierWatch::kRaiseEvent;
 }
 
 int CallFixture::Run(const std::string& commandText) { return RunCall(commandText); }

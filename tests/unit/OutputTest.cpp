@@ -46,7 +46,7 @@ TEST_F(OutputTest, CallerBytesFollowTheColourTable) {
     for (const auto& c : cases) {
         scripted.sent.clear();
         call.caller.graphicsMode = c.mode;
-        SendText(c.text, c.colour, c.before, c.after, c.newline);
+        SendText(c.text, static_cast<Colour>(c.colour), c.before, c.after, c.newline);
         EXPECT_EQ(scripted.sent, c.bytes) << c.mode << " colour " << c.colour;
     }
 }
@@ -61,14 +61,14 @@ TEST_F(OutputTest, EveryCodeHasItsLocalColour) {
                                {28, 0},  {26, 0}, {30, 0}, {25, 0}, {29, 0}, {27, 0}, {31, 0},
                                {0, 4},   {15, 5}, {14, 1}, {7, 0},  {15, 0}};
     for (int code = 1; code <= 32; ++code) {
-        SendText("", code, 0, 0, 0);
+        SendText("", static_cast<Colour>(code), 0, 0, 0);
         EXPECT_EQ(Local().Foreground(), expected[code].fg) << code;
         EXPECT_EQ(Local().Background(), expected[code].bg) << code;
     }
 }
 
 TEST_F(OutputTest, TheLocalScreenShowsTheSameTextInItsColour) {
-    SendText("Hi", 29, 2, 0, 1);
+    SendText("Hi", kWhiteOnMagenta, 2, 0, 1);
     TextScreen& s = scripted.screen;
     EXPECT_EQ(s.RowText(1).substr(0, 3), "   ");
     EXPECT_EQ(s.At(1, 1), (Cell{' ', 15, 5}));
@@ -79,20 +79,20 @@ TEST_F(OutputTest, TheLocalScreenShowsTheSameTextInItsColour) {
 
     // Without ANSI the local colour is whatever was set last.
     call.caller.graphicsMode = "NG";
-    SendText("No", 1, 0, 0, 0);
+    SendText("No", kBrightRed, 0, 0, 0);
     EXPECT_EQ(s.At(4, 1), (Cell{'N', 15, 5}));
 }
 
 TEST_F(OutputTest, LocalColourFalseGreysTheLocalScreenOnly) {
     call.config.localColour = false;
-    SendText("A", 29, 0, 0, 0);
+    SendText("A", kWhiteOnMagenta, 0, 0, 0);
     EXPECT_EQ(scripted.screen.At(1, 1), (Cell{'A', 7, 0}));
     EXPECT_EQ(scripted.sent, E("[1;37;45m") + "A" + E("[0m"));
 }
 
 TEST_F(OutputTest, ALocalCallSendsNothing) {
     scripted.openedPort = 0;
-    SendText("Hi", 13, 1, 1, 1);
+    SendText("Hi", kBrightWhite, 1, 1, 1);
     EXPECT_EQ(scripted.sent, "");
     EXPECT_EQ(scripted.screen.RowText(2).substr(0, 2), "Hi");
 }

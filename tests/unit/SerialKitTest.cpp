@@ -47,8 +47,8 @@ protected:
         keyTaken = 0;
         ArmCarrierLoss([] { carrierLost = true; });
         ArmSysopKeys([] { keyTaken = 1; }, nullptr, nullptr, nullptr);
-        port_.OpenPort(2, 0, 0, 0, 2, 0, 0);
-        port_.SetCarrierWatch(2);
+        port_.OpenPort(2, Handshake::kRtsCts);
+        port_.SetCarrierWatch(CarrierWatch::kRaiseEvent);
     }
     void TearDown() override {
         port_.ClosePort();

@@ -54,8 +54,8 @@ TEST_F(StartUpTest, TheDropFileGivesTheCaller) {
     EXPECT_FALSE(c.isLocal);
     EXPECT_EQ(c.dropLines.size(), 35u);
     EXPECT_EQ(scripted.openedPort, 2);
-    EXPECT_EQ(scripted.handshake, 2);
-    EXPECT_EQ(scripted.carrierWatch, 2);
+    EXPECT_EQ(scripted.handshake, Handshake::kRtsCts);
+    EXPECT_EQ(scripted.carrierWatch, CarrierWatch::kRaiseEvent);
     EXPECT_TRUE(scripted.closed);
 }
 
@@ -68,7 +68,7 @@ TEST_F(StartUpTest, PortZeroOrSpeedZeroIsALocalCall) {
         EXPECT_TRUE(call.caller.isLocal);
         EXPECT_EQ(call.caller.baudText, "Local");
         EXPECT_EQ(scripted.openedPort, 0);
-        EXPECT_EQ(scripted.carrierWatch, 1);
+        EXPECT_EQ(scripted.carrierWatch, CarrierWatch::kIgnore);
         EXPECT_FALSE(scripted.closed);
         EXPECT_EQ(LogLines().back(), "");
         std::filesystem::remove("DAUBRITE.LOG");

@@ -53,8 +53,8 @@ std::string ResolveComponent(const std::string& dir, const std::string& name) {
 std::string ResolvePath(const std::string& dosName) {
     if (dosName.size() >= 2 && std::isalpha(static_cast<unsigned char>(dosName[0])) &&
         dosName[1] == ':')
-        Fail(68);
-    if (dosName.empty()) Fail(64);
+        Fail(kNoDeviceFailure);
+    if (dosName.empty()) Fail(kBadNameFailure);
     std::string name = dosName;
     for (char& c : name)
         if (c == '\\') c = '/';
@@ -71,7 +71,7 @@ std::string ResolvePath(const std::string& dosName) {
     if (parts.empty()) return dir;
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
         dir = ResolveComponent(dir, parts[i]);
-        if (!IsDirectory(dir)) Fail(76);
+        if (!IsDirectory(dir)) Fail(kPathNotFoundFailure);
     }
     return ResolveComponent(dir, parts.back());
 }

@@ -19,7 +19,7 @@ int OpenForReading(const std::string& path) {
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        Fail(75);
+        Fail(kNoFileAccessFailure);
     }
     return fd;
 }
@@ -71,7 +71,7 @@ std::vector<std::string> ReadLinesUpTo(const std::string& dosName, std::size_t l
 
 std::vector<std::string> ReadLines(const std::string& dosName, std::size_t count) {
     auto lines = ReadLinesUpTo(dosName, count);
-    if (lines.size() < count) Fail(62);
+    if (lines.size() < count) Fail(kPastEndFailure);
     return lines;
 }
 

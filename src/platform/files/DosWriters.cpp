@@ -91,14 +91,14 @@ AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
 AppendFile::~AppendFile() { Close(); }
 
 void AppendFile::WriteLine(const std::string& line) {
-    if (fd_ < 0) Fail(52);
+    if (fd_ < 0) Fail(kFileNotOpenFailure);
     std::string bytes = line + kCrLf;
     ssize_t n;
     do {
         n = write(fd_, bytes.data(), bytes.size());
     } while (n < 0 && errno == EINTR);
     if (n < 0) Fail(FailureFromErrno(errno, path_));
-    if (static_cast<std::size_t>(n) != bytes.size()) Fail(61);
+    if (static_cast<std::size_t>(n) != bytes.size()) Fail(kDiskFullFailure);
 }
 
 void AppendFile::Close() {

@@ -46,8 +46,8 @@ bool TermiosPort::CallerOnStandardIo() {
     return false;
 }
 
-void TermiosPort::OpenPort(int port, int, int, long, int handshake, int, int) {
-    if (port == 0) return;
+void TermiosPort::OpenPort(int port, Handshake handshake) {
+    if (port == LocalPort) return;
     std::string device = DevicePath(port);
     if (device != kStandardIo) return OpenDevice(device, handshake);
     // A terminal on standard input is opened afresh, so that its file flags
@@ -59,20 +59,20 @@ void TermiosPort::OpenPort(int port, int, int, long, int handshake, int, int) {
 void TermiosPort::OpenStreams() {
     inFd_ = fcntl(0, F_DUPFD_CLOEXEC, 3);
     outFd_ = fcntl(1, F_DUPFD_CLOEXEC, 3);
-    if (inFd_ < 0 || outFd_ < 0) Fail(68);
+    if (inFd_ < 0 || outFd_ < 0) Fail(kNoDeviceFailure);
     savedInFlags_ = fcntl(inFd_, F_GETFL);
     savedOutFlags_ = fcntl(outFd_, F_GETFL);
     fcntl(inFd_, F_SETFL, savedInFlags_ | O_NONBLOCK);
     fcntl(outFd_, F_SETFL, savedOutFlags_ | O_NONBLOCK);
 }
 
-void TermiosPort::OpenDevice(const std::string& device, int handshake) {
+void TermiosPort::OpenDevice(const std::string& device, Handshake handshake) {
     int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) Fail(FailureFromErrno(errno, device));
     if (tcgetattr(fd, &saved_) != 0) {
         int err = errno;
         close(fd);
-        Fail(err == ENOTTY ? 68 : FailureFromErrno(err, device));
+        Fail(err == ENOTTY ? kNoDeviceFailure : FailureFromErrno(err, device));
     }
     inFd_ = outFd_ = fd;
     isTerminal_ = true;
@@ -82,7 +82,7 @@ void TermiosPort::OpenDevice(const std::string& device, int handshake) {
     raw.c_oflag &= ~OPOST;
     raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     raw.c_cflag |= CREAD;
-    if (handshake == 2) raw.c_cflag |= CRTSCTS;
+    if (handshake == Handshake::kRtsCts) raw.c_cflag |= CRTSCTS;
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
     tcsetattr(fd, TCSANOW, &raw);
@@ -104,7 +104,7 @@ bool TermiosPort::CarrierPresent() {
 }
 
 void TermiosPort::LoseCarrier() {
-    if (watch_ == 2) RaiseCarrierLost();
+    if (watch_ == CarrierWatch::kRaiseEvent) RaiseCarrierLost();
 }
 
 void TermiosPort::Fill() {
