@@ -19,15 +19,19 @@ void ClosePortIfOpen() {
     if (call.portOpened) platform.port->SetDtr(0);
     WriteLog(logLine);
     WriteLog("");
-    CloseAllFiles();
-    Local().SetForeground(7);
-    ClosePortIfOpen();
-    throw CallEnded{};
+    EndCall();
 }
 
 }  // namespace
 
 void CloseAllFiles() { CloseLog(); }
+
+void EndCall() {
+    CloseAllFiles();
+    Local().SetForeground(7);
+    ClosePortIfOpen();
+    throw CallEnded{};
+}
 
 void ReturnToBbs() {
     DisarmEvents();
@@ -35,10 +39,7 @@ void ReturnToBbs() {
     SendText(" This door was made in Oregon! ", kTextColour, 2, 0, 0);
     SendText(" * ", kStarColour, 0, 0, 0);
     SendText("  ", kSpacingColour, 0, 1, 1);
-    CloseAllFiles();
-    Local().SetForeground(7);
-    ClosePortIfOpen();
-    throw CallEnded{};
+    EndCall();
 }
 
 void SysopReturnsCaller() {
@@ -67,10 +68,8 @@ void CarrierLost() {
     DisarmEvents();
     WriteLog("      Caller Dropped Carrier!");
     WriteLog("");
-    CloseAllFiles();
     Local().PrintLine(" Carrier Lost, Returning To BBS.");
-    ClosePortIfOpen();
-    throw CallEnded{};
+    EndCall();
 }
 
 void ArmCallEvents() {

@@ -15,8 +15,7 @@ bool Printable(unsigned char c) { return c >= 32 && c <= 144; }
 
 void EraseLast(std::string& line) {
     if (call.ripMode) SendRaw(std::string(1, ESC) + "[1;37;41m");
-    SendRaw(std::string(1, ESC) + "[1D " + ESC + "[1D");
-    Local().Print({TextScreen::kCursorLeft, ' ', TextScreen::kCursorLeft});
+    EraseBack(1, true);
     line.pop_back();
     SendRaw(std::string(1, ESC) + "[0m");
 }

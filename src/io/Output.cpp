@@ -13,6 +13,15 @@ void SendRaw(const std::string& bytes) {
     TakeEvents();
 }
 
+void EraseBack(int cells, bool callerToo) {
+    const std::string local{TextScreen::kCursorLeft, ' ', TextScreen::kCursorLeft};
+    const std::string caller = std::string(1, ESC) + "[1D " + ESC + "[1D";
+    for (int i = 0; i < cells; ++i) {
+        Local().Print(local);
+        if (callerToo) SendRaw(caller);
+    }
+}
+
 void SendRipClear() {
     if (!call.ripMode) return;
     SendRaw(std::string("\f") + CRLF);

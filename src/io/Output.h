@@ -12,6 +12,10 @@ void SendText(const std::string& text, Colour colour, int blankBefore, int blank
 // Bytes for the caller alone, with no local echo.
 void SendRaw(const std::string& bytes);
 
+// Takes back the last `cells` characters on the sysop's screen and, when
+// `callerToo`, on the caller's.
+void EraseBack(int cells, bool callerToo);
+
 // The RIP screen clear, sent only to a RIP caller.
 void SendRipClear();
 

@@ -7,7 +7,8 @@
 #include "log/ActivityLog.h"
 #include "platform/line/Events.h"
 #include "platform/Failure.h"
-#include "platform/Platform.h"
+
+#include <vector>
 
 std::string ErrorLine(int number) {
     return "ERROR " + NumberText(number) + "Occured at " + call.clockText + " on " + call.longDate;
@@ -15,15 +16,15 @@ std::string ErrorLine(int number) {
 
 namespace {
 
-// The log record; a log that cannot be written (the failure may be the log's
-// own) does not keep the sysop and the caller from being told.
+// The log record, through an opening of its own, since the failure may be
+// the call's log channel's; a log that cannot be written does not keep the
+// sysop and the caller from being told.
 void LogFailure(int number, const FailureText& text) {
+    std::vector<std::string> record = {ErrorLine(number), std::string(" ") + text.message};
+    if (text.checkLine) record.push_back(std::string(" ") + CheckLineText);
+    record.push_back("");
     try {
-        OpenLog();
-        WriteLog(ErrorLine(number));
-        WriteLog(std::string(" ") + text.message);
-        if (text.checkLine) WriteLog(std::string(" ") + CheckLineText);
-        WriteLog("");
+        AppendLogRecord(record);
     } catch (const DoorFailure&) {
     }
 }
@@ -32,7 +33,6 @@ void LogFailure(int number, const FailureText& text) {
 
 void HandleFailure(int number) {
     DisarmEvents();
-    CloseAllFiles();
     SendRipClear();
     FailureText text = FailureTextOf(number);
     std::string indent(12, ' ');
@@ -41,9 +41,5 @@ void HandleFailure(int number) {
     if (text.checkLine) Local().PrintLine(indent + CheckLineText);
     Local().Bell();
     SendText("An Error Has Occured! Please Notify Sysop!", kNoticeColour, 1, 1, 1);
-    CloseAllFiles();
-    Local().SetForeground(7);
-    if (call.portOpened) platform.port->ClosePort();
-    call.portOpened = false;
-    throw CallEnded{};
+    EndCall();
 }

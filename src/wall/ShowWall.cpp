@@ -13,6 +13,8 @@ namespace {
 
 constexpr char kLightShade = '\xB0';
 constexpr char kDarkShade = '\xB2';
+// The cells of the Enter prompt taken back once Enter came.
+constexpr int kEnterPromptCells = 10;
 
 // 78 light-shade cells with a dark one every six columns from `first`.
 std::string BrickRow(int first, int last) {
@@ -25,15 +27,6 @@ void WaitForEnter() {
     call.idleStart = platform.clock->Now();
     PurgeInput();
     while (GetKey() != "\r") {
-    }
-}
-
-void ErasePrompt() {
-    const std::string local{TextScreen::kCursorLeft, ' ', TextScreen::kCursorLeft};
-    const std::string caller = std::string(1, ESC) + "[1D " + ESC + "[1D";
-    for (int i = 0; i < 10; ++i) {
-        Local().Print(local);
-        if (!call.ripMode) SendRaw(caller);
     }
 }
 
@@ -92,5 +85,5 @@ void ShowWall() {
     if (call.ripMode) ShowRipWall(lines);
     else ShowTextWall(lines);
     WaitForEnter();
-    ErasePrompt();
+    EraseBack(kEnterPromptCells, !call.ripMode);
 }
