@@ -57,9 +57,9 @@ double Steady() {
 // pass of the wait, counting the holders of the lock while it is held.
 NodeResult RunNode(int node, Holders& holders) {
     SystemClock clock;
-    PollWaiter waiter;
     TextScreen screen;
-    TermiosPort noLine;  // never opened: a local call
+    TermiosPort noLine(clock, nullptr);  // never opened: a local call
+    PollWaiter waiter(clock, &noLine);
     platform = {&clock, &noLine, nullptr, nullptr, &waiter, &screen};
     call = CallState{};
     call.caller.isLocal = true;

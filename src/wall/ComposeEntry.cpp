@@ -27,9 +27,9 @@ void ShowEntryPrompt() {
     SendText("  ", words, 0, 0, 0);
 }
 
-void LogEntry() {
+void LogEntry(const std::string& text) {
     WriteLog(" " + call.caller.name + " Added: ");
-    WriteLog(" " + call.entryText + " To The Wall At " + call.clockText + " On " + call.longDate);
+    WriteLog(" " + text + " To The Wall At " + call.clockText + " On " + call.longDate);
 }
 
 void AskAnonymous() {
@@ -82,28 +82,28 @@ void ComposeEntry() {
     if (call.entryPosted) return;
     ShowEntryPrompt();
     PurgeInput();
-    call.entryText = ReadLine();
-    call.signature = call.caller.name;
+    std::string text = ReadLine();
 
-    if (call.entryText.empty()) {
-        call.entryText = PickCannedLine();
+    if (text.empty()) {
+        text = PickCannedLine();
         call.entryPosted = true;
-        LogEntry();
+        LogEntry(text);
         WriteLog("      The Above Message Is Courtesy Of The No-Brain.Dat File.");
-        return PostEntry();
+        return PostEntry(text, call.caller.name);
     }
 
-    LogEntry();
+    LogEntry(text);
     if (!call.config.offerAnonymous) {
         call.entryPosted = true;
-        return PostEntry();
+        return PostEntry(text, call.caller.name);
     }
     AskAnonymous();
     call.entryPosted = true;
     bool anonymous = AnswerIsYes();
     ConfirmAnswer(anonymous ? " Yes, of course!" : " No, not this time...");
-    if (anonymous) call.signature = kAnonymous;
-    WriteLog(call.signature == kAnonymous ? "      Caller Left The Above Message Anonymously."
-                                          : "      Caller Signed Their Name To The Above Message.");
-    PostEntry();
+    std::string signature = anonymous ? kAnonymous : call.caller.name;
+    // The line goes by the signature: a caller named Anonymous reads as one.
+    WriteLog(signature == kAnonymous ? "      Caller Left The Above Message Anonymously."
+                                     : "      Caller Signed Their Name To The Above Message.");
+    PostEntry(text, signature);
 }

@@ -3,13 +3,12 @@
 #include "io/KeyInput.h"
 #include "io/Output.h"
 #include "platform/Platform.h"
-#include "state/CallState.h"
 #include "wall/ChangeWall.h"
 #include "wall/WallEntry.h"
 
-void PostEntry() {
+void PostEntry(const std::string& text, const std::string& signature) {
     Local().SetForeground(15);
-    auto entry = WallEntryLines(call.entryText, call.signature, platform.clock->DateText());
+    auto entry = WallEntryLines(text, signature, platform.clock->DateText());
     // A hang-up, a sysop key, the time limit or inactivity may end the call
     // while the lock is awaited; nothing ends it once the lock is held.
     ChangeWall(WallRewriteLines - entry.size(), [&](std::vector<std::string> old) {

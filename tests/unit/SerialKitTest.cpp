@@ -72,7 +72,7 @@ protected:
     }
 
     RunningClock clock_{30.0};
-    TermiosPort port_;
+    TermiosPort port_{clock_, nullptr};
     int master_ = -1, slave_ = -1;
 };
 

@@ -128,7 +128,7 @@ void TermiosPort::Fill() {
 // filled and noting the sysop's keys and the signals meanwhile.
 void TermiosPort::WaitForRoom() {
     pollfd fds[2] = {{outFd_, POLLOUT, 0}, {-1, POLLIN, 0}};
-    if (platform.keyboard) fds[1].fd = platform.keyboard->WaitHandle();
+    if (keyboard_) fds[1].fd = keyboard_->WaitHandle();
     poll(fds, fds[1].fd >= 0 ? 2 : 1, kRoomPollMs);
     if (inFd_ >= 0) Fill();
 }
@@ -136,14 +136,14 @@ void TermiosPort::WaitForRoom() {
 void TermiosPort::SendString(const std::string& bytes) {
     if (outFd_ < 0) return;
     std::size_t done = 0;
-    double lastTaken = platform.clock->Now();
+    double lastTaken = clock_.Now();
     while (done < bytes.size()) {
         if (!CarrierPresent()) return LoseCarrier();
         std::size_t len = std::min(kChunk, bytes.size() - done);
         ssize_t n = write(outFd_, bytes.data() + done, len);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-            lastTaken = platform.clock->Now();
+            lastTaken = clock_.Now();
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
             // The call ends at its next step once an event waits, so what
             // the line will not take now is dropped; and once dropped, the
@@ -152,7 +152,7 @@ void TermiosPort::SendString(const std::string& bytes) {
                 stalled_ = true;
                 return;
             }
-            if (platform.clock->Now() - lastTaken >= kSendTimeout) hungUp_ = true;
+            if (clock_.Now() - lastTaken >= kSendTimeout) hungUp_ = true;
             else WaitForRoom();
         } else {
             hungUp_ = true;

@@ -9,9 +9,12 @@
 // /dev/ttyS3 unless the kit's device map, DAUBRITE_COM1 to DAUBRITE_COM4,
 // points them elsewhere: at another device, or with the value "stdio" at the
 // door's standard input and output, where boards on Linux put the caller.
-// LocalPort sends nothing and never has a byte waiting.
+// LocalPort sends nothing and never has a byte waiting. A send that waits
+// for room measures its time on `clock` and keeps an eye on `keyboard`, when
+// there is one, for the sysop's keys.
 class TermiosPort : public SerialKit {
 public:
+    TermiosPort(Clock& clock, const Keyboard* keyboard) : clock_(clock), keyboard_(keyboard) {}
     ~TermiosPort() override;
     void OpenPort(int port, Handshake handshake) override;
     void SetCarrierWatch(CarrierWatch mode) override { watch_ = mode; }
@@ -38,6 +41,8 @@ private:
     void LoseCarrier();
     void WaitForRoom();
 
+    Clock& clock_;
+    const Keyboard* keyboard_;
     int inFd_ = -1;
     int outFd_ = -1;
     bool isTerminal_ = false;
