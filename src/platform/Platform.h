@@ -39,6 +39,7 @@ public:
     virtual bool CharWaiting() = 0;
     virtual int ReadChar() = 0;
     virtual void PurgeInput() = 0;
+    // Fails (as every device operation does) when DTR cannot be set.
     virtual void SetDtr(int on) = 0;
     virtual void ClosePort() = 0;
     // The descriptor to wait on for received bytes or a hang-up; -1 for none.

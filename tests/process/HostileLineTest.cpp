@@ -46,6 +46,7 @@ void JamTheLine(DoorProcess& door) {
 
 TEST(HostileLine, TheSysopsHangupEndsACallWhoseLineTakesNothing) {
     DoorProcess door;
+    door.SetEnv("LD_PRELOAD", MODEM_SHIM);  // a line with DTR to drop
     door.StartRemoteCall(true);
     JamTheLine(door);
     auto pressed = std::chrono::steady_clock::now();

@@ -186,8 +186,11 @@ void TermiosPort::PurgeInput() {
 
 void TermiosPort::SetDtr(int on) {
     if (inFd_ < 0) return;
+    // A line without modem lines (a pseudo-terminal, a socket) has no DTR to
+    // drop: the caller would stay on it, so that is a failure, not a hang-up.
+    if (!haveModemLines_) Fail(kNoDeviceFailure);
     int lines = TIOCM_DTR;
-    ioctl(inFd_, on ? TIOCMBIS : TIOCMBIC, &lines);
+    if (ioctl(inFd_, on ? TIOCMBIS : TIOCMBIC, &lines) != 0) Fail(FailureFromErrno(errno, ""));
     if (!on) dtrDropped_ = true;
 }
 
