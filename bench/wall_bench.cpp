@@ -82,7 +82,7 @@ NodeResult RunNode(int node, Holders& holders) {
         }, WatchWhileWaiting);
         result.posts[i].end = Steady();
         // Nine more posts must land before this entry may leave the wall.
-        auto wall = ReadAllLines(WallFileName, 24);
+        auto wall = ReadAllLines(WallFileName, WallRewriteLines);
         if (std::find(wall.begin(), wall.end(), " " + text) == wall.end()) ++result.lost;
     }
     return result;
@@ -92,7 +92,7 @@ std::string FreshDirectory() {
     char pattern[] = "/tmp/daubrite-wallbench-XXXXXX";
     std::string dir = mkdtemp(pattern);
     std::filesystem::current_path(dir);
-    WriteLines(WallFileName, std::vector<std::string>(BlankWallLines, ""));
+    CreateNewFile(WallFileName, std::vector<std::string>(BlankWallLines, ""));
     return dir;
 }
 

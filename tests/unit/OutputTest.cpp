@@ -3,6 +3,7 @@
 #include "io/Output.h"
 #include "support/CallFixture.h"
 #include "support/ScriptedPlatform.h"
+#include "support/ScreenRows.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ TEST_F(OutputTest, EveryCodeHasItsLocalColour) {
 TEST_F(OutputTest, TheLocalScreenShowsTheSameTextInItsColour) {
     SendText("Hi", kWhiteOnMagenta, 2, 0, 1);
     TextScreen& s = scripted.screen;
-    EXPECT_EQ(s.RowText(1).substr(0, 3), "   ");
+    EXPECT_EQ(RowText(s, 1).substr(0, 3), "   ");
     EXPECT_EQ(s.At(1, 1), (Cell{' ', 15, 5}));
     EXPECT_EQ(s.At(2, 3), (Cell{' ', 15, 5}));
     EXPECT_EQ(s.At(3, 1), (Cell{'H', 15, 5}));
@@ -94,5 +95,5 @@ TEST_F(OutputTest, ALocalCallSendsNothing) {
     scripted.openedPort = 0;
     SendText("Hi", kBrightWhite, 1, 1, 1);
     EXPECT_EQ(scripted.sent, "");
-    EXPECT_EQ(scripted.screen.RowText(2).substr(0, 2), "Hi");
+    EXPECT_EQ(RowText(scripted.screen, 2).substr(0, 2), "Hi");
 }

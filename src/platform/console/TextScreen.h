@@ -50,7 +50,6 @@ public:
     // display can tell whether there is anything new to show.
     unsigned long Changes() const { return changes_; }
     const Cell& At(int row, int column) const { return cells_[row - 1][column - 1]; }
-    std::string RowText(int row) const;  // the characters of a row, blanks kept
 
 private:
     void PutChar(unsigned char ch);

@@ -32,19 +32,6 @@ void WriteAll(int fd, const std::string& bytes, const std::string& path) {
     }
 }
 
-void WriteLines(const std::string& dosName, const std::vector<std::string>& lines) {
-    std::string path = ResolvePath(dosName);
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) Fail(FailureFromErrno(errno, path));
-    try {
-        WriteAll(fd, JoinLines(lines), path);
-    } catch (...) {
-        close(fd);
-        throw;
-    }
-    if (close(fd) != 0) Fail(FailureFromErrno(errno, path));
-}
-
 bool CreateNewFile(const std::string& dosName, const std::vector<std::string>& lines) {
     std::string path = ResolvePath(dosName);
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -61,11 +48,6 @@ bool CreateNewFile(const std::string& dosName, const std::vector<std::string>& l
     }
     close(fd);
     return true;
-}
-
-void DeleteFile(const std::string& dosName) {
-    std::string path = ResolvePath(dosName);
-    if (unlink(path.c_str()) != 0) Fail(FailureFromErrno(errno, path));
 }
 
 AppendFile::AppendFile(const std::string& dosName) : path_(ResolvePath(dosName)) {
