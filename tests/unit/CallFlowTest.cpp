@@ -103,6 +103,20 @@ TEST_F(CallFlowTest, OnlyRAAndQAnswerAndReadingComesBackToTheTitle) {
     EXPECT_EQ(log[log.size() - 2], "      Caller selected Quit");
 }
 
+// A key that came with the Enter that closed the wall was typed before the
+// menu asked: it answers nothing.
+TEST_F(CallFlowTest, AKeyTypedAheadOfThePromptIsNoAnswer) {
+    scripted.CallerSends(start + 1, "r");
+    scripted.CallerSends(start + 2, "\ra");
+    scripted.CallerSends(start + 5, "q");
+    Run();
+    EXPECT_EQ(Count(kPrompt), 2u);
+    EXPECT_EQ(Count(" Gimme' Some Spray Paint!"), 0u);
+    auto log = LogLines();
+    EXPECT_EQ(log[log.size() - 3], "      Caller Read the wall");
+    EXPECT_EQ(log[log.size() - 2], "      Caller selected Quit");
+}
+
 TEST_F(CallFlowTest, InactivityWarnsAt120AndEndsAfter180) {
     Run();
     std::string warning = "\r\n\r\n" + E("[1;37m") +

@@ -52,19 +52,30 @@ TEST_F(OutputTest, CallerBytesFollowTheColourTable) {
     }
 }
 
-TEST_F(OutputTest, EveryCodeHasItsLocalColour) {
-    struct Pair {
-        int fg, bg;
-    };
-    const Pair expected[33] = {{},       {12, 0}, {12, 0}, {10, 0}, {10, 0}, {14, 0}, {14, 0},
-                               {9, 0},   {9, 0},  {13, 0}, {13, 0}, {11, 0}, {11, 0}, {15, 0},
-                               {15, 0},  {12, 0}, {12, 0}, {10, 0}, {10, 0}, {14, 0}, {14, 0},
-                               {28, 0},  {26, 0}, {30, 0}, {25, 0}, {29, 0}, {27, 0}, {31, 0},
-                               {0, 4},   {15, 5}, {14, 1}, {7, 0},  {15, 0}};
+// The sysop sees a text in the colour the caller's terminal shows it in,
+// read from the very sequence the caller got: bold brightens, 5 blinks, 3x
+// and 4x are the ANSI colours, which the PC numbers in another order.
+TEST_F(OutputTest, TheSysopSeesEachCodeInTheCallersColour) {
+    const int pcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     for (int code = 1; code <= 32; ++code) {
-        SendText("", static_cast<Colour>(code), 0, 0, 0);
-        EXPECT_EQ(Local().Foreground(), expected[code].fg) << code;
-        EXPECT_EQ(Local().Background(), expected[code].bg) << code;
+        scripted.sent.clear();
+        SendText("x", static_cast<Colour>(code), 0, 0, 0);
+        std::string sequence = scripted.sent.substr(2, scripted.sent.find('m') - 2);
+        int fg = 7, bg = 0, bright = 0, blink = 0;
+        for (std::size_t at = 0; at <= sequence.size();) {
+            std::size_t end = std::min(sequence.find(';', at), sequence.size());
+            int value = std::stoi(sequence.substr(at, end - at));
+            if (value == 1) bright = 8;
+            if (value == 5) blink = 16;
+            if (value >= 30 && value <= 37) fg = pcOfAnsi[value - 30];
+            if (value >= 40 && value <= 47) bg = pcOfAnsi[value - 40];
+            at = end + 1;
+        }
+        // The line editor's white on red is white on black for the sysop.
+        if (code == kInputColour) bg = 0;
+        const Cell& shown = scripted.screen.At(1, code);
+        EXPECT_EQ(shown.fg, fg + bright + blink) << "code " << code << ": " << sequence;
+        EXPECT_EQ(shown.bg, bg) << "code " << code << ": " << sequence;
     }
 }
 
