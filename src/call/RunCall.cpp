@@ -39,9 +39,9 @@ void ShowDesqviewNotice() {
     Local().ClearWindow();
     Local().PrintLine("");
     Local().PrintLine(" Usage Example: DAUBRITE Config.CFG");
-    Local().SetForeground(12);
+    Local().SetForeground(Pc::kLightRed);
     Local().PrintLine(" Error 201.");
-    Local().SetForeground(7);
+    Local().SetForeground(Pc::kGrey);
     AppendLogRecord({std::string(74, '-'),
                      "Error 201 has occured. .CFG File Not specified on command line", ""});
     throw CallEnded{};
@@ -71,7 +71,7 @@ void LogArrival() {
 
 [[noreturn]] void StartCall() {
     Local().ClearWindow();
-    Local().SetForeground(15);
+    Local().SetForeground(Pc::kWhite);
     ShowDesqviewNotice();
     if (call.commandText.empty()) UsageError();
     ReadConfig(UpperCase(Trim(call.commandText)));

@@ -69,7 +69,15 @@ void SendPiece(const std::string& text, Part part, bool endLine) {
 void PrintPiece(const std::string& text, Part part, bool endLine) {
     static constexpr struct {
         int fg, bg;
-    } kColours[] = {{-1, -1}, {7, 0}, {0, 4}, {15, 5}, {0, 0}, {12, 0}, {15, 0}, {5, 0}, {15, 0}};
+    } kColours[] = {{-1, -1},
+                    {Pc::kGrey, Pc::kBlack},
+                    {Pc::kBlack, Pc::kRed},
+                    {Pc::kWhite, Pc::kMagenta},
+                    {Pc::kBlack, Pc::kBlack},
+                    {Pc::kLightRed, Pc::kBlack},
+                    {Pc::kWhite, Pc::kBlack},
+                    {Pc::kMagenta, Pc::kBlack},
+                    {Pc::kWhite, Pc::kBlack}};
     TextScreen& screen = Local();
     const auto& colour = kColours[static_cast<int>(part)];
     if (colour.fg >= 0) screen.SetColour(colour.fg, colour.bg);
@@ -98,5 +106,5 @@ void ShowTitle() {
     if (!call.ripMode) return DrawTitle(SendPiece);
     SendRipScene(TitleScene());
     DrawTitle(PrintPiece);
-    Local().SetColour(7, 0);
+    Local().SetColour(Pc::kGrey, Pc::kBlack);
 }

@@ -28,7 +28,7 @@ void CloseAllFiles() { CloseLog(); }
 
 void EndCall() {
     CloseAllFiles();
-    Local().SetForeground(7);
+    Local().SetForeground(Pc::kGrey);
     ClosePortIfOpen();
     throw CallEnded{};
 }

@@ -84,7 +84,7 @@ void WatchWhileWaiting() {
 }
 
 void InactivityTimeout(const std::string& notice) {
-    Local().SetForeground(31);
+    Local().SetForeground(Pc::kWhite + Pc::kBlink);
     Local().PrintLine("");
     Local().PrintLine(notice);
     Local().PrintLine("");

@@ -47,7 +47,7 @@ void SendText(const std::string& text, Colour colour, int blankBefore, int blank
             Local().SetColour(code->fg, code->bg);
         }
     }
-    if (!call.config.localColour) Local().SetColour(7, 0);
+    if (!call.config.localColour) Local().SetColour(Pc::kGrey, Pc::kBlack);
 
     for (int i = 0; i < blankBefore; ++i) {
         Local().PrintLine("   ");

@@ -32,9 +32,9 @@ void WaitForEnter() {
 
 // The sysop's brick row beside a RIP caller's scene.
 void LocalBrickRow(const std::string& row) {
-    Local().SetColour(0, 4);
+    Local().SetColour(Pc::kBlack, Pc::kRed);
     Local().Print(row);
-    Local().SetColour(7, 0);
+    Local().SetColour(Pc::kGrey, Pc::kBlack);
     Local().NewLine();
 }
 
@@ -46,10 +46,10 @@ void ShowRipWall(const std::vector<std::string>& lines) {
         TimeCheck();
     }
     LocalBrickRow(BottomBrickRow());
-    Local().SetForeground(15);
+    Local().SetForeground(Pc::kWhite);
     Local().PrintLine("");
     Local().Print("  < ENTER > ");
-    Local().SetColour(7, 0);
+    Local().SetColour(Pc::kGrey, Pc::kBlack);
 }
 
 void ShowTextWall(const std::vector<std::string>& lines) {
