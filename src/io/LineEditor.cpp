@@ -11,21 +11,23 @@ namespace {
 constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
 
+Colour InputColour() { return TypingColour(kTextColour); }
+
 bool Printable(unsigned char c) { return c >= 32 && c <= 144; }
 
 void EraseLast(std::string& line) {
-    if (call.ripMode) SendRaw(std::string(1, ESC) + "[1;37;41m");
+    if (call.ripMode) SendRaw(ColourSequence(kInputColour));
     EraseBack(1, true);
     line.pop_back();
-    SendRaw(std::string(1, ESC) + "[0m");
+    SendRaw(ResetSequence());
 }
 
 void WarnOfTimeout(const std::string& line) {
     SendText("    You have one minute to type something or you'll be returned to the BBS!",
-             TypingColour(kTextColour), 1, 0, 1);
-    SendText(EntryFrameLine(), TypingColour(kTextColour), 0, 0, 1);
-    SendText("  ", TypingColour(kTextColour), 0, 0, 0);
-    SendText(line, TypingColour(kTextColour), 0, 0, 0);
+             InputColour(), 1, 0, 1);
+    SendText(EntryFrameLine(), InputColour(), 0, 0, 1);
+    SendText("  ", InputColour(), 0, 0, 0);
+    SendText(line, InputColour(), 0, 0, 0);
     call.warnedFlag = 1;
     TimeCheck();
 }
@@ -38,7 +40,7 @@ bool TakeChar(std::string& line, char c) {
         return false;
     }
     if (!Printable(static_cast<unsigned char>(c))) return false;
-    SendText(std::string(1, c), TypingColour(kTextColour), 0, 0, 0);
+    SendText(std::string(1, c), InputColour(), 0, 0, 0);
     line += c;
     return line.size() == LineLimit;
 }

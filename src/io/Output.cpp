@@ -4,6 +4,12 @@
 #include "platform/line/Events.h"
 #include "platform/Platform.h"
 
+std::string ColourSequence(Colour colour) {
+    return std::string(1, ESC) + FindColourCode(colour)->ansi;
+}
+
+std::string ResetSequence() { return std::string(1, ESC) + "[0m"; }
+
 Colour TypingColour(Colour plain) { return call.ripMode ? kInputColour : plain; }
 
 TextScreen& Local() { return *platform.screen; }
@@ -41,7 +47,7 @@ void SendRipScene(const std::vector<std::string>& rows) {
 void SendText(const std::string& text, Colour colour, int blankBefore, int blankAfter, int newline) {
     std::string open, close;
     if (call.caller.graphicsMode == "GR") {
-        close = std::string(1, ESC) + "[0m";
+        close = ResetSequence();
         if (const ColourCode* code = FindColourCode(colour)) {
             open = std::string(1, ESC) + code->ansi;
             Local().SetColour(code->fg, code->bg);

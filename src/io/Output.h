@@ -9,6 +9,11 @@
 // A text both the caller and the sysop see, in a colour code.
 void SendText(const std::string& text, Colour colour, int blankBefore, int blankAfter, int newline);
 
+// The caller's sequence of a colour code, and the one that ends every
+// coloured text.
+std::string ColourSequence(Colour colour);
+std::string ResetSequence();
+
 // Bytes for the caller alone, with no local echo.
 void SendRaw(const std::string& bytes);
 

@@ -36,7 +36,7 @@ void AskAnonymous() {
     if (call.ripMode) {
         SendRaw(std::string(CRLF) + CRLF);
         SendRipRows(AnonymousButtons());
-        SendRaw(std::string(1, ESC) + "[1;37;41m" + "  Send Anonymously? ");
+        SendRaw(ColourSequence(kInputColour) + "  Send Anonymously? ");
         Local().NewLine();
         Local().Print(" Send Anonymously? <y/N>? ");
         return;
@@ -61,7 +61,7 @@ bool AnswerIsYes() {
 
 // The answer echoed; on a RIP screen it ends the white on red it was typed in.
 void ConfirmAnswer(const std::string& text) {
-    if (call.ripMode) SendText(text + ESC + "[0m", kInputColour, 0, 0, 1);
+    if (call.ripMode) SendText(text + ResetSequence(), kInputColour, 0, 0, 1);
     else SendText(text, kTextColour, 0, 0, 1);
 }
 
