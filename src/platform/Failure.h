@@ -9,23 +9,23 @@ struct DoorFailure {
 
 // The failure numbers the door reports.
 enum FailureNumber : int {
-    kOverflowFailure = 6,     // a value read does not fit its integer type
+    kOverflowFailure = 6,  // a value read does not fit its integer type
     // Run-time errors that come from no file or device: memory run out, and
     // any other exception of the library. Neither has a text of its own, so
     // both are reported as unexpected.
     kOutOfMemoryFailure = 7,
     kInternalFailure = 51,
-    kFileNotOpenFailure = 52,     // an operation on a file that is not open
-    kFileNotFoundFailure = 53,    // a file to be read does not exist
-    kOtherFileFailure = 57,       // a file error of no other kind
-    kDiskFullFailure = 61,        // a write finds the disk full
-    kPastEndFailure = 62,         // a line read after the last line of a file
-    kBadNameFailure = 64,         // a file name that is no valid DOS name
-    kNoDeviceFailure = 68,        // the drive or device does not exist
-    kPermissionFailure = 70,      // access refused
-    kNotReadyFailure = 71,        // the drive is not ready
-    kNoFileAccessFailure = 75,    // the path names what cannot be opened as a file
-    kPathNotFoundFailure = 76,    // a directory in the path does not exist
+    kFileNotOpenFailure = 52,   // an operation on a file that is not open
+    kFileNotFoundFailure = 53,  // a file to be read does not exist
+    kOtherFileFailure = 57,     // a file error of no other kind
+    kDiskFullFailure = 61,      // a write finds the disk full
+    kPastEndFailure = 62,       // a line read after the last line of a file
+    kBadNameFailure = 64,       // a file name that is no valid DOS name
+    kNoDeviceFailure = 68,      // the drive or device does not exist
+    kPermissionFailure = 70,    // access refused
+    kNotReadyFailure = 71,      // the drive is not ready
+    kNoFileAccessFailure = 75,  // the path names what cannot be opened as a file
+    kPathNotFoundFailure = 76,  // a directory in the path does not exist
 };
 
 // What the failure table says of a failure number: its message, and whether
