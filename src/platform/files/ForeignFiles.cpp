@@ -23,11 +23,11 @@ mode_t CreationMode() {
 
 std::string ReadFileBytes(const std::string& path, std::size_t limit) {
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) Fail(errno == ELOOP ? 75 : FailureFromErrno(errno, path));
+    if (fd < 0) Fail(errno == ELOOP ? kNoFileAccessFailure : FailureFromErrno(errno, path));
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        Fail(75);
+        Fail(kNoFileAccessFailure);
     }
     std::string bytes;
     char buf[4096];
