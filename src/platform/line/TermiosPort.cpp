@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -68,11 +69,12 @@ void TermiosPort::OpenStreams() {
 
 void TermiosPort::OpenDevice(const std::string& device, Handshake handshake) {
     int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) Fail(FailureFromErrno(errno, device));
+    if (fd < 0) FailOn(device, errno);
     if (tcgetattr(fd, &saved_) != 0) {
         int err = errno;
         close(fd);
-        Fail(err == ENOTTY ? kNoDeviceFailure : FailureFromErrno(err, device));
+        FailOn(device, err == ENOTTY ? kNoDeviceFailure : FailureFromErrno(err, device),
+               std::strerror(err));
     }
     inFd_ = outFd_ = fd;
     isTerminal_ = true;
@@ -188,9 +190,9 @@ void TermiosPort::SetDtr(int on) {
     if (inFd_ < 0) return;
     // A line without modem lines (a pseudo-terminal, a socket) has no DTR to
     // drop: the caller would stay on it, so that is a failure, not a hang-up.
-    if (!haveModemLines_) Fail(kNoDeviceFailure);
+    if (!haveModemLines_) FailOn("", kNoDeviceFailure, "the caller's line has no DTR to drop");
     int lines = TIOCM_DTR;
-    if (ioctl(inFd_, on ? TIOCMBIS : TIOCMBIC, &lines) != 0) Fail(FailureFromErrno(errno, ""));
+    if (ioctl(inFd_, on ? TIOCMBIS : TIOCMBIC, &lines) != 0) FailOn("", errno);
     if (!on) dtrDropped_ = true;
 }
 
