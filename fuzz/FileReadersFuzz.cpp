@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         ReadOne(data[0] % 4, std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
     } catch (const DoorFailure& failure) {
-        FUZZ_CHECK(failure.number == 62 || failure.number == kOverflowFailure);
+        FUZZ_CHECK(failure.number == kPastEndFailure || failure.number == kOverflowFailure);
     }
     return 0;
 }

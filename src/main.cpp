@@ -36,11 +36,11 @@ constexpr char kUsage[] =
 
 int Call(const std::string& commandText) {
     SystemClock clock;
-    TermiosPort port;
     TextScreen screen;  // outlives the console, which leaves it on the terminal
     // A caller on standard I/O has the terminal: the sysop's console keeps off it.
     CursesConsole console(!TermiosPort::CallerOnStandardIo());
-    PollWaiter waiter;
+    TermiosPort port(clock, &console);
+    PollWaiter waiter(clock, &port, &console, &console, &screen);
     platform = {&clock, &port, &console, &console, &waiter, &screen};
 
     int code = RunCall(commandText);

@@ -14,7 +14,7 @@ namespace {
 
 // Without RIP the caller and the sysop get the answer; a RIP caller's
 // screen is a scene, so only the sysop sees the key.
-void Answer(const char* text, int colour, const char* key) {
+void Answer(const char* text, Colour colour, const char* key) {
     if (call.ripMode) Local().PrintLine(key);
     else SendText(text, colour, 0, 1, 1);
 }
@@ -32,17 +32,17 @@ void MainMenu() {
         while (key != "R" && key != "A" && key != "Q") key = GetKey();
 
         if (key == "R") {
-            Answer(" Let's see what's on the wall!", 13, "R");
+            Answer(" Let's see what's on the wall!", kTextColour, "R");
             WriteLog("      Caller Read the wall");
             ShowWall();
         } else if (key == "Q") {
-            Answer(" Quit, I've seen enough...", 9, "Q");
+            Answer(" Quit, I've seen enough...", kPromptColour, "Q");
             WriteLog("      Caller selected Quit");
             WriteLog("");
             CloseLog();
             ReturnToBbs();
         } else {
-            Answer(" Gimme' Some Spray Paint!", 11, "A");
+            Answer(" Gimme' Some Spray Paint!", kAddColour, "A");
             ComposeEntry();
         }
     }

@@ -25,12 +25,10 @@ double NextMinuteChange(double now) {
     return std::min(clockMinute, timeLeftStep) + kPastTheChange;
 }
 
-// The next whole second at which the inactivity rules of a wait act: the
-// warning at 120 idle seconds (a key wait) or past 120 (the line editor),
-// the end past 180.
+// The next whole second at which the inactivity rules of a wait act.
 double NextInactivityStep(double now) {
     double base = std::trunc(call.idleStart);
-    for (int step : {120, 121, 181})
+    for (int step : {WarnIdleSeconds, WarnIdleSeconds + 1, EndIdleSeconds + 1})
         if (base + step > now) return base + step;
     return now + 1.0;
 }
@@ -45,7 +43,7 @@ void TimeCheck() {
     double elapsed = (platform.clock->Now() - call.caller.startClock) / 60.0;
     call.timeLeft = call.caller.minutesAtStart - static_cast<int>(std::nearbyint(elapsed));
     if (call.timeLeft <= 1) {
-        SendText("Sorry, Your Time Has Expired", 1, 2, 1, 1);
+        SendText("Sorry, Your Time Has Expired", kNoticeColour, 2, 1, 1);
         ReturnToBbs();
     }
     call.clockText = ClockTextOf(platform.clock->TimeText());
@@ -81,12 +79,12 @@ void WaitForInputOrDue() {
 
 void WatchWhileWaiting() {
     CallerCharWaiting();
-    if (IdleSeconds() > 180) InactivityTimeout("Caller Inactivity Timeout!");
+    if (IdleSeconds() > EndIdleSeconds) InactivityTimeout("Caller Inactivity Timeout!");
     TimeCheck();
 }
 
 void InactivityTimeout(const std::string& notice) {
-    Local().SetForeground(31);
+    Local().SetForeground(Pc::kWhite + Pc::kBlink);
     Local().PrintLine("");
     Local().PrintLine(notice);
     Local().PrintLine("");
@@ -98,13 +96,13 @@ std::string GetKey() {
     call.warnedFlag = 0;
     for (;;) {
         int idle = IdleSeconds();
-        if (idle == 120 && call.warnedFlag == 0) {
-            SendText("  You have another minute to execute a command, or", 13, 2, 0, 1);
-            SendText("  you will be returned to the BBS!", 13, 0, 0, 1);
+        if (idle == WarnIdleSeconds && call.warnedFlag == 0) {
+            SendText("  You have another minute to execute a command, or", kTextColour, 2, 0, 1);
+            SendText("  you will be returned to the BBS!", kTextColour, 0, 0, 1);
             call.warnedFlag = 1;
             TimeCheck();
         }
-        if (idle > 180) InactivityTimeout("Caller Inactivity Timeout!");
+        if (idle > EndIdleSeconds) InactivityTimeout("Caller Inactivity Timeout!");
         key = ReadLocalKey();
         if (!key.empty() || CallerCharWaiting()) break;
         WaitForInputOrDue();

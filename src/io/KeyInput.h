@@ -2,6 +2,11 @@
 
 #include <string>
 
+// The inactivity rules: a key wait warns the caller at WarnIdleSeconds idle
+// seconds, the line editor past them; both end the call past EndIdleSeconds.
+inline constexpr int WarnIdleSeconds = 120;
+inline constexpr int EndIdleSeconds = 180;
+
 // Seconds of inactivity: whole seconds of the clock minus whole seconds of
 // IdleStart.
 int IdleSeconds();
@@ -10,8 +15,8 @@ int IdleSeconds();
 // up to date and redraws the status rows.
 void TimeCheck();
 
-// One key from the caller or the local keyboard, upper-cased; warns at 120
-// idle seconds and ends the call after more than 180.
+// One key from the caller or the local keyboard, upper-cased; warns and
+// ends the call by the inactivity rules.
 std::string GetKey();
 
 // The input operations every wait uses; each is a step at which a pending

@@ -11,16 +11,15 @@ namespace {
 constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
 
-int InputColour() { return call.ripMode ? 32 : 13; }
+Colour InputColour() { return TypingColour(kTextColour); }
 
 bool Printable(unsigned char c) { return c >= 32 && c <= 144; }
 
 void EraseLast(std::string& line) {
-    if (call.ripMode) SendRaw(std::string(1, ESC) + "[1;37;41m");
-    SendRaw(std::string(1, ESC) + "[1D " + ESC + "[1D");
-    Local().Print({TextScreen::kCursorLeft, ' ', TextScreen::kCursorLeft});
+    if (call.ripMode) SendRaw(ColourSequence(kInputColour));
+    EraseBack(1, true);
     line.pop_back();
-    SendRaw(std::string(1, ESC) + "[0m");
+    SendRaw(ResetSequence());
 }
 
 void WarnOfTimeout(const std::string& line) {
@@ -74,8 +73,8 @@ std::string ReadLine() {
     PurgeInput();
     for (;;) {
         int idle = IdleSeconds();
-        if (idle > 120 && call.warnedFlag == 0) WarnOfTimeout(line);
-        if (idle > 180) InactivityTimeout(" Caller Inactivity Timeout!");
+        if (idle > WarnIdleSeconds && call.warnedFlag == 0) WarnOfTimeout(line);
+        if (idle > EndIdleSeconds) InactivityTimeout(" Caller Inactivity Timeout!");
 
         std::string piece = ReadLocalKey();
         if (!piece.empty()) {

@@ -49,8 +49,6 @@ struct CallState {
     double nextTimeCheck = std::numeric_limits<double>::infinity();
 
     std::vector<std::string> cannedLines;
-    std::string entryText;
-    std::string signature;
     bool entryPosted = false;
 };
 

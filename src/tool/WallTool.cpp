@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     // The door's platform without a caller: no line, no keyboard, no
     // display; the sysop's screen is kept but shown nowhere.
     SystemClock clock;
-    PollWaiter waiter;
+    PollWaiter waiter(clock);
     TextScreen screen;
     platform = {&clock, nullptr, nullptr, nullptr, &waiter, &screen};
     try {

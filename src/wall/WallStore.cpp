@@ -12,7 +12,7 @@
 
 void PrepareWallStore() {
     if (!FileExists(WallFileName)) {
-        Local().SetForeground(15);
+        Local().SetForeground(Pc::kWhite);
         Local().PrintLine("");
         Local().PrintLine(" Creating Blank .DAT file...");
         // Another node starting at the same moment may have made it first.

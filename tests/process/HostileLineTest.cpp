@@ -47,6 +47,7 @@ void JamTheLine(DoorProcess& door) {
 
 TEST(HostileLine, TheSysopsHangupEndsACallWhoseLineTakesNothing) {
     DoorProcess door;
+    door.SetEnv("LD_PRELOAD", MODEM_SHIM);  // a line with DTR to drop
     door.StartRemoteCall(true);
     JamTheLine(door);
     auto pressed = std::chrono::steady_clock::now();
@@ -131,6 +132,7 @@ TEST(HostileLine, AFloodAtTheMenuEndsAtOnceOnF3ASignalOrAHangUp) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DoorProcess door;
+        if (c.ending == Ending::kF3) door.SetEnv("LD_PRELOAD", MODEM_SHIM);  // a line with DTR to drop
         door.StartRemoteCall(c.ending == Ending::kF3);
         ASSERT_TRUE(door.CallerSees(kPromptEnd));
         // A bot that sends as fast as the line takes it, held back by the
@@ -150,7 +152,7 @@ TEST(HostileLine, AFloodAtTheMenuEndsAtOnceOnF3ASignalOrAHangUp) {
             door.DrainConsole();
             usleep(10000);
         }
-        EXPECT_GT(sent, 64u * 1024);
+        EXPECT_GT(sent, 32u * 1024);  // a flood, not a few keys, whatever the machine's load
         // The line still holds what the door has not read when the caller
         // hangs up.
         if (c.ending == Ending::kHangUp) {

@@ -48,7 +48,7 @@ std::string ScriptedPlatform::TimeText() {
     return text;
 }
 
-void ScriptedPlatform::OpenPort(int port, int, int, long, int shake, int, int) {
+void ScriptedPlatform::OpenPort(int port, Handshake shake) {
     openedPort = port;
     handshake = shake;
 }
@@ -116,7 +116,7 @@ void ScriptedPlatform::WaitForInput(double until) {
     for (const auto& e : callerInput_) consider(e.at);
     for (const auto& e : sysopInput_) consider(e.at);
     for (const auto& a : actions_) consider(a.first);
-    if (carrierWatch == 2) consider(hangupAt_);
+    if (carrierWatch == CarrierWatch::kRaiseEvent) consider(hangupAt_);
     now = std::max(now, next);
     for (auto a = actions_.begin(); a != actions_.end();) {
         if (a->first <= now) {

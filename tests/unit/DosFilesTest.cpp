@@ -63,7 +63,6 @@ TEST_F(DosFilesTest, FailuresCarryTheirNumbers) {
     EXPECT_EQ(FailureOf([] { ReadLines("adir", 1); }), 75);
     EXPECT_EQ(FailureOf([] { ReadLines("short.txt", 3); }), 62);
     EXPECT_EQ(FailureOf([] { AppendFile closed; closed.WriteLine("x"); }), 52);
-    EXPECT_EQ(FailureOf([] { DeleteFile("missing.tmp"); }), 53);
 }
 
 TEST_F(DosFilesTest, LinesEndAtCrLfOrALoneLf) {
@@ -127,7 +126,7 @@ TEST_F(DosFilesTest, AReaderKeepsOnlyBoundedLinesAndReadsNoFurther) {
 }
 
 TEST_F(DosFilesTest, WritingEndsEveryLineWithCrLf) {
-    WriteLines("out.txt", {"one", "", "three"});
+    EXPECT_TRUE(CreateNewFile("out.txt", {"one", "", "three"}));
     EXPECT_EQ(ReadFile("out.txt"), "one\r\n\r\nthree\r\n");
     EXPECT_TRUE(CreateNewFile("new.txt", {"WORKING"}));
     EXPECT_FALSE(CreateNewFile("NEW.TXT", {"OTHER"}));

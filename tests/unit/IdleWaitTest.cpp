@@ -1,6 +1,7 @@
 // An idle door sleeps until something is due, and does what is due then.
 #include "state/CallState.h"
 #include "support/CallFixture.h"
+#include "support/ScreenRows.h"
 
 namespace {
 
@@ -21,10 +22,10 @@ TEST_F(IdleWaitTest, AtTheMenuTheDoorWakesForTheMinutesOnTheStatusRowsOnly) {
     // RIP detection, then one wake each for the clock's minute (10:01) and
     // for the two changes of the rounded time left, and the hang-up.
     EXPECT_LE(scripted.waits, 8);
-    EXPECT_NE(scripted.screen.RowText(1).find(" 10:01 a.m."), std::string::npos)
-        << scripted.screen.RowText(1);
-    EXPECT_NE(scripted.screen.RowText(25).find("TL: 43 "), std::string::npos)
-        << scripted.screen.RowText(25);
+    EXPECT_NE(RowText(scripted.screen, 1).find(" 10:01 a.m."), std::string::npos)
+        << RowText(scripted.screen, 1);
+    EXPECT_NE(RowText(scripted.screen, 25).find("TL: 43 "), std::string::npos)
+        << RowText(scripted.screen, 25);
 }
 
 TEST_F(IdleWaitTest, TimeRunningOutWhileIdleEndsTheCallThen) {

@@ -3,6 +3,7 @@
 #include "io/Endings.h"
 #include "io/LineEditor.h"
 #include "support/CallFixture.h"
+#include "support/ScreenRows.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST_F(LineEditorTest, BackspaceErasesTheLastCharacter) {
         return s;
     }();
     EXPECT_EQ(scripted.sent, echo + E("[1D") + " " + E("[1D") + E("[0m") + E("[1;37m") + "d" + E("[0m"));
-    EXPECT_EQ(scripted.screen.RowText(scripted.screen.Row()).substr(0, 4), "abd ");
+    EXPECT_EQ(RowText(scripted.screen, scripted.screen.Row()).substr(0, 4), "abd ");
 }
 
 TEST_F(LineEditorTest, TakesCodes32To144AndNothingElse) {

@@ -48,8 +48,8 @@ protected:
         keyTaken = 0;
         ArmCarrierLoss([] { carrierLost = true; });
         ArmSysopKeys([] { keyTaken = 1; }, nullptr, nullptr, nullptr);
-        port_.OpenPort(2, 0, 0, 0, 2, 0, 0);
-        port_.SetCarrierWatch(2);
+        port_.OpenPort(2, Handshake::kRtsCts);
+        port_.SetCarrierWatch(CarrierWatch::kRaiseEvent);
     }
     void TearDown() override {
         port_.ClosePort();
@@ -73,7 +73,7 @@ protected:
     }
 
     RunningClock clock_{30.0};
-    TermiosPort port_;
+    TermiosPort port_{clock_, nullptr};
     int master_ = -1, slave_ = -1;
 };
 
@@ -135,18 +135,18 @@ TEST(SerialKitOnASocket, AHangUpIsSeenWhileTheCallersBytesWaitUnread) {
     ResetEvents();
     carrierLost = false;
     ArmCarrierLoss([] { carrierLost = true; });
-    TermiosPort port;
+    TermiosPort port{clock, nullptr};
     int savedIn = dup(0), savedOut = dup(1);
     dup2(pair[0], 0);
     dup2(pair[0], 1);
     setenv("DAUBRITE_COM3", "stdio", 1);
-    port.OpenPort(3, 0, 0, 0, 2, 0, 0);
+    port.OpenPort(3, Handshake::kRtsCts);
     dup2(savedIn, 0);
     dup2(savedOut, 1);
     close(savedIn);
     close(savedOut);
     unsetenv("DAUBRITE_COM3");
-    port.SetCarrierWatch(2);
+    port.SetCarrierWatch(CarrierWatch::kRaiseEvent);
     std::string burst(64 * 1024, 'b');
     fcntl(pair[1], F_SETFL, O_NONBLOCK);
     ASSERT_GT(write(pair[1], burst.data(), burst.size()), 16 * 1024);

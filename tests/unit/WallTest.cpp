@@ -3,6 +3,7 @@
 #include "support/CallFixture.h"
 #include "wall/ShowWall.h"
 #include "wall/WallEntry.h"
+#include "support/ScreenRows.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -138,11 +139,11 @@ TEST_F(ShowWallTest, TheEraseLeavesTheFirstBlankOfThePrompt) {
     scripted.CallerSends(start + 1, "\r");
     ShowWall();
     const TextScreen& s = scripted.screen;
-    EXPECT_EQ(s.RowText(s.Row()), std::string(80, ' '));
+    EXPECT_EQ(RowText(s, s.Row()), std::string(80, ' '));
     EXPECT_EQ(s.Column(), 2);
-    EXPECT_EQ(s.RowText(s.Row() - 2).substr(0, 78), BottomBrickRow());
+    EXPECT_EQ(RowText(s, s.Row() - 2).substr(0, 78), BottomBrickRow());
     EXPECT_EQ(s.At(s.Row() - 2, 1), (Cell{0xB0, 0, 4}));
-    EXPECT_EQ(s.RowText(s.Row() - 3).substr(0, 7), " hello ");
+    EXPECT_EQ(RowText(s, s.Row() - 3).substr(0, 7), " hello ");
     EXPECT_EQ(s.At(s.Row() - 3, 2).fg, 12);
 }
 

@@ -20,7 +20,7 @@ int OpenForReading(const std::string& path, off_t& size) {
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        FailOn(path, 75, "not a regular file");
+        FailOn(path, kNoFileAccessFailure, "not a regular file");
     }
     size = st.st_size;
     return fd;
@@ -113,8 +113,9 @@ std::vector<std::string> ReadLines(const std::string& dosName, std::size_t count
     return OnFile(dosName, [&] {
         auto lines = ReadBounded(dosName, count, false);
         if (lines.size() < count)
-            FailOn(ResolvePath(dosName), 62, "it has " + std::to_string(lines.size()) + " lines of the " +
-                                                 std::to_string(count) + " read");
+            FailOn(ResolvePath(dosName), kPastEndFailure,
+                   "it has " + std::to_string(lines.size()) + " lines of the " +
+                       std::to_string(count) + " read");
         return lines;
     });
 }

@@ -49,8 +49,8 @@ bool TermiosPort::CallerOnStandardIo() {
     return false;
 }
 
-void TermiosPort::OpenPort(int port, int, int, long, int handshake, int, int) {
-    if (port == 0) return;
+void TermiosPort::OpenPort(int port, Handshake handshake) {
+    if (port == LocalPort) return;
     std::string device = DevicePath(port);
     if (device != kStandardIo) return OpenDevice(device, handshake);
     // A terminal on standard input is opened afresh, so that its file flags
@@ -62,20 +62,21 @@ void TermiosPort::OpenPort(int port, int, int, long, int handshake, int, int) {
 void TermiosPort::OpenStreams() {
     inFd_ = fcntl(0, F_DUPFD_CLOEXEC, 3);
     outFd_ = fcntl(1, F_DUPFD_CLOEXEC, 3);
-    if (inFd_ < 0 || outFd_ < 0) Fail(68);
+    if (inFd_ < 0 || outFd_ < 0) Fail(kNoDeviceFailure);
     savedInFlags_ = fcntl(inFd_, F_GETFL);
     savedOutFlags_ = fcntl(outFd_, F_GETFL);
     fcntl(inFd_, F_SETFL, savedInFlags_ | O_NONBLOCK);
     fcntl(outFd_, F_SETFL, savedOutFlags_ | O_NONBLOCK);
 }
 
-void TermiosPort::OpenDevice(const std::string& device, int handshake) {
+void TermiosPort::OpenDevice(const std::string& device, Handshake handshake) {
     int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) FailOn(device, errno);
     if (tcgetattr(fd, &saved_) != 0) {
         int err = errno;
         close(fd);
-        FailOn(device, err == ENOTTY ? 68 : FailureFromErrno(err, device), std::strerror(err));
+        FailOn(device, err == ENOTTY ? kNoDeviceFailure : FailureFromErrno(err, device),
+               std::strerror(err));
     }
     inFd_ = outFd_ = fd;
     isTerminal_ = true;
@@ -85,7 +86,7 @@ void TermiosPort::OpenDevice(const std::string& device, int handshake) {
     raw.c_oflag &= ~OPOST;
     raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     raw.c_cflag |= CREAD;
-    if (handshake == 2) raw.c_cflag |= CRTSCTS;
+    if (handshake == Handshake::kRtsCts) raw.c_cflag |= CRTSCTS;
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
     tcsetattr(fd, TCSANOW, &raw);
@@ -107,7 +108,7 @@ bool TermiosPort::CarrierPresent() {
 }
 
 void TermiosPort::LoseCarrier() {
-    if (watch_ == 2) RaiseCarrierLost();
+    if (watch_ == CarrierWatch::kRaiseEvent) RaiseCarrierLost();
 }
 
 // Reads what has come: into the receive buffer once it is empty, as far as
@@ -138,7 +139,7 @@ void TermiosPort::Fill() { Take(true); }
 // filled and noting the sysop's keys and the signals meanwhile.
 void TermiosPort::WaitForRoom() {
     pollfd fds[2] = {{outFd_, POLLOUT, 0}, {-1, POLLIN, 0}};
-    if (platform.keyboard) fds[1].fd = platform.keyboard->WaitHandle();
+    if (keyboard_) fds[1].fd = keyboard_->WaitHandle();
     poll(fds, fds[1].fd >= 0 ? 2 : 1, kRoomPollMs);
     if (inFd_ >= 0) Fill();
 }
@@ -146,14 +147,14 @@ void TermiosPort::WaitForRoom() {
 void TermiosPort::SendString(const std::string& bytes) {
     if (outFd_ < 0) return;
     std::size_t done = 0;
-    double lastTaken = platform.clock->Now();
+    double lastTaken = clock_.Now();
     while (done < bytes.size()) {
         if (!CarrierPresent()) return LoseCarrier();
         std::size_t len = std::min(kChunk, bytes.size() - done);
         ssize_t n = write(outFd_, bytes.data() + done, len);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-            lastTaken = platform.clock->Now();
+            lastTaken = clock_.Now();
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
             // The call ends at its next step once an event waits, so what
             // the line will not take now is dropped; and once dropped, the
@@ -162,7 +163,7 @@ void TermiosPort::SendString(const std::string& bytes) {
                 stalled_ = true;
                 return;
             }
-            if (platform.clock->Now() - lastTaken >= kSendTimeout) hungUp_ = true;
+            if (clock_.Now() - lastTaken >= kSendTimeout) hungUp_ = true;
             else WaitForRoom();
         } else {
             hungUp_ = true;
@@ -198,8 +199,11 @@ void TermiosPort::PurgeInput() {
 
 void TermiosPort::SetDtr(int on) {
     if (inFd_ < 0) return;
+    // A line without modem lines (a pseudo-terminal, a socket) has no DTR to
+    // drop: the caller would stay on it, so that is a failure, not a hang-up.
+    if (!haveModemLines_) FailOn("", kNoDeviceFailure, "the caller's line has no DTR to drop");
     int lines = TIOCM_DTR;
-    ioctl(inFd_, on ? TIOCMBIS : TIOCMBIC, &lines);
+    if (ioctl(inFd_, on ? TIOCMBIS : TIOCMBIC, &lines) != 0) FailOn("", errno);
     if (!on) dtrDropped_ = true;
 }
 
