@@ -11,9 +11,9 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <cmath>
 #include <poll.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -156,7 +156,9 @@ void CompareCycles() {
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         for (int turn = 0; turn < 3; ++turn) {
             int which = (cycle + turn) % 3;
-            usleep(20000);  // the door empties its input right after the prompt; all sleep
+            // Each, the echo too, is asleep when its key comes; the door empties
+            // its input right after the prompt.
+            usleep(20000);
             double ms = which == 2 ? echo.RoundTrip() : AnswerToR(*doors[which]);
             if (ms < 0) return (void)std::puts("keys: no answer");
             answers[which].ms.push_back(ms);
