@@ -2,7 +2,6 @@
 #include "state/CallState.h"
 #include "support/CallFixture.h"
 
-
 namespace {
 
 class IdleWaitTest : public CallFixture {
@@ -19,8 +18,6 @@ protected:
 
 const std::string kWarning = "  You have another minute to execute a command, or";
 
-}  // namespace
-
 struct IdleTimeLimit {
     const char* minutes;
     bool expires;   // "Sorry" after the warning
@@ -31,6 +28,8 @@ struct IdleTimeLimit {
 void PrintTo(const IdleTimeLimit& c, std::ostream* out) { *out << c.minutes << " minutes"; }
 
 class IdleTimeLimitTest : public IdleWaitTest, public ::testing::WithParamInterface<IdleTimeLimit> {};
+
+}  // namespace
 
 // While the caller sits idle the time limit is looked at only at the
 // warning: the sysop's rows keep what they showed when the menu came up, and
@@ -57,10 +56,10 @@ TEST_P(IdleTimeLimitTest, IsCheckedAtTheWarningOnly) {
         EXPECT_GT(sorry, Find(kWarning));
     }
     EXPECT_GT(Find("Oregon"), c.expires ? sorry : Find(kWarning));
+    EXPECT_EQ(ScreenShows("Caller Inactivity Timeout!"), !c.expires);
     if (c.timeLeftAtWarning) {
         EXPECT_NE(rows().find(" 10:02 a.m."), std::string::npos) << rows();
         EXPECT_NE(rows().find(c.timeLeftAtWarning), std::string::npos) << rows();
-        EXPECT_TRUE(ScreenShows("Caller Inactivity Timeout!"));
     }
 }
 
@@ -84,6 +83,8 @@ TEST_F(IdleWaitTest, AtTheMenuTheDoorWakesForTheWarningAndTheEndOnly) {
     EXPECT_EQ(scripted.waits, 3);
 }
 
+namespace {
+
 struct IdleScript {
     const char* name;
     void (*script)(ScriptedPlatform&, double menu);
@@ -93,6 +94,15 @@ struct IdleScript {
 void PrintTo(const IdleScript& c, std::ostream* out) { *out << c.name; }
 
 class IdleStepTest : public IdleWaitTest, public ::testing::WithParamInterface<IdleScript> {};
+
+// The clock jumps from 60 idle seconds to `to` in one wake-up.
+template <int to>
+void ClockJumps(ScriptedPlatform& s, double menu) {
+    s.Do(menu + 60, [&s, menu] { s.now = menu + to; });
+}
+void IgnoredKeyAfterTheWarning(ScriptedPlatform& s, double menu) { s.CallerSends(menu + 130, "x"); }
+
+}  // namespace
 
 // Each step of the inactivity watch comes once, however late the wake-up
 // that finds it due.
@@ -105,13 +115,6 @@ TEST_P(IdleStepTest, TheMenusWaitTakesEachStepOnce) {
     EXPECT_DOUBLE_EQ(scripted.now - menu, GetParam().endsAt);
     EXPECT_TRUE(ScreenShows("Caller Inactivity Timeout!"));
 }
-
-// The clock jumps from 60 idle seconds to `to` in one wake-up.
-template <int to>
-void ClockJumps(ScriptedPlatform& s, double menu) {
-    s.Do(menu + 60, [&s, menu] { s.now = menu + to; });
-}
-void IgnoredKeyAfterTheWarning(ScriptedPlatform& s, double menu) { s.CallerSends(menu + 130, "x"); }
 
 INSTANTIATE_TEST_SUITE_P(
     Wakeups, IdleStepTest,
