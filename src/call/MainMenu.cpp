@@ -6,7 +6,6 @@
 #include "io/KeyInput.h"
 #include "io/Output.h"
 #include "log/ActivityLog.h"
-#include "platform/Platform.h"
 #include "wall/ComposeEntry.h"
 #include "wall/ShowWall.h"
 
@@ -24,7 +23,7 @@ void Answer(const char* text, Colour colour, const char* key) {
 void MainMenu() {
     for (;;) {
         SendRipClear();
-        call.idleStart = platform.clock->Now();
+        StartIdleClock();
         TimeCheck();
         ShowTitle();
         PurgeInput();

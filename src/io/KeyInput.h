@@ -2,10 +2,15 @@
 
 #include <string>
 
-// The inactivity rules: a key wait warns the caller at WarnIdleSeconds idle
-// seconds, the line editor past them; both end the call past EndIdleSeconds.
-inline constexpr int WarnIdleSeconds = 120;
-inline constexpr int EndIdleSeconds = 180;
+// The inactivity rules, in whole idle seconds: a key wait warns when they
+// reach 120, the line editor when they pass it; both end the call once they
+// pass 180.
+inline constexpr int KeyWarningSeconds = 120;
+inline constexpr int LineWarningSeconds = 121;
+inline constexpr int IdleLimitSeconds = 180;
+
+// Restarts the inactivity clock: IdleStart becomes the current time.
+void StartIdleClock();
 
 // Seconds of inactivity: whole seconds of the clock minus whole seconds of
 // IdleStart.
@@ -31,11 +36,10 @@ std::string ReadLocalKey();
 // which may end the call here.
 void WatchWhileWaiting();
 
-// Blocks until input may be there, a signal comes, or something is due: the
-// next inactivity step, or the next change of the minutes on the status rows,
-// when it runs TimeCheck (which also ends the call when the time is up).
-void WaitForInputOrDue();
+// Ends the call with the local notice once `idle` seconds are past the limit.
+void EndCallWhenIdleTooLong(int idle, const std::string& notice);
 
-// Prints a blinking timeout notice on the local screen and returns the
-// caller to the board.
-[[noreturn]] void InactivityTimeout(const std::string& notice);
+// Blocks until input may be there, a signal comes, or the idle seconds
+// reach `idle`: the next inactivity step of the wait. Nothing else is due
+// while the caller sits idle.
+void WaitForInputUntilIdle(int idle);

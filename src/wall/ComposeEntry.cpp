@@ -51,7 +51,7 @@ void AskAnonymous() {
 // Yes (Y or Enter) or No (N); every other key is ignored.
 bool AnswerIsYes() {
     PurgeInput();
-    call.idleStart = platform.clock->Now();
+    StartIdleClock();
     for (;;) {
         std::string key = GetKey();
         if (key == "Y" || key == "\r") return true;
@@ -78,7 +78,7 @@ std::string PickCannedLine() {
 
 void ComposeEntry() {
     SendRipClear();
-    call.idleStart = platform.clock->Now();
+    StartIdleClock();
     if (call.entryPosted) return;
     ShowEntryPrompt();
     PurgeInput();

@@ -4,7 +4,6 @@
 #include "io/KeyInput.h"
 #include "io/Output.h"
 #include "platform/files/DosReaders.h"
-#include "platform/Platform.h"
 #include "screens/RipScenes.h"
 #include "wall/WallEntry.h"
 #include "wall/WallStore.h"
@@ -24,7 +23,7 @@ std::string BrickRow(int first, int last) {
 }
 
 void WaitForEnter() {
-    call.idleStart = platform.clock->Now();
+    StartIdleClock();
     PurgeInput();
     while (GetKey() != "\r") {
     }

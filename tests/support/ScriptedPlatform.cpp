@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 ScriptedPlatform::ScriptedPlatform() {
     platform = {this, this, this, this, this, &screen};
@@ -117,6 +118,13 @@ void ScriptedPlatform::WaitForInput(double until) {
     for (const auto& e : sysopInput_) consider(e.at);
     for (const auto& a : actions_) consider(a.first);
     if (carrierWatch == CarrierWatch::kRaiseEvent) consider(hangupAt_);
+    // A door that keeps waiting for a moment already past would spin on a
+    // real line: stop it here rather than hang.
+    spins_ = next > now ? 0 : spins_ + 1;
+    if (spins_ > 1000) {
+        std::fprintf(stderr, "the door waits in a busy loop at clock %.3f\n", now);
+        std::abort();
+    }
     now = std::max(now, next);
     for (auto a = actions_.begin(); a != actions_.end();) {
         if (a->first <= now) {

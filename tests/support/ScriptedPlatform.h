@@ -85,4 +85,5 @@ private:
     std::deque<unsigned char> received_;
     std::deque<std::string> keys_;
     double hangupAt_ = std::numeric_limits<double>::infinity();
+    int spins_ = 0;  // waits in a row that could not sleep
 };
