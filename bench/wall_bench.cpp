@@ -54,9 +54,9 @@ struct Holders {
 // nowhere) and a line that is never opened.
 struct LocalDoor {
     SystemClock clock;
-    PollWaiter waiter;
     TextScreen screen;
-    TermiosPort noLine;
+    TermiosPort noLine{clock, nullptr};
+    PollWaiter waiter{clock, &noLine};
     LocalDoor() {
         platform = {&clock, &noLine, nullptr, nullptr, &waiter, &screen};
         call = CallState{};
@@ -95,7 +95,7 @@ NodeResult RunNode(int node, Holders& holders) {
         }, WatchWhileWaiting);
         result.posts[i].end = Steady();
         // Nine more posts must land before this entry may leave the wall.
-        auto wall = ReadAllLines(WallFileName, 24);
+        auto wall = ReadLastLines(WallFileName, WallRewriteLines);
         if (std::find(wall.begin(), wall.end(), " " + text) == wall.end()) ++result.lost;
     }
     return result;
@@ -105,7 +105,7 @@ std::string FreshDirectory() {
     char pattern[] = "/tmp/daubrite-wallbench-XXXXXX";
     std::string dir = mkdtemp(pattern);
     std::filesystem::current_path(dir);
-    WriteLines(WallFileName, std::vector<std::string>(20, ""));
+    CreateNewFile(WallFileName, std::vector<std::string>(BlankWallLines, ""));
     return dir;
 }
 
@@ -161,7 +161,7 @@ void Nodes(int count, Holders& holders) {
             mostAhead = std::max(mostAhead, ahead);
         }
     int posts = count * kPostsEach;
-    auto wall = ReadAllLines(WallFileName, 100);
+    auto wall = ReadLastLines(WallFileName, 100);
     int temporaries = 0;
     for (const auto& e : std::filesystem::directory_iterator("."))
         temporaries += e.path().filename().string().rfind("DAUBRITE.DAT.", 0) == 0;
@@ -213,7 +213,7 @@ void OneNodeAgainstFloor(int posts) {
     LocalDoor door;
     std::string date = door.clock.DateText();
     for (int i = 0; i < 20; ++i) DoorPost(i, date);  // a full wall of the door's entries
-    std::string wall = JoinLines(ReadAllLines(WallFileName, 24));
+    std::string wall = JoinLines(ReadLastLines(WallFileName, WallRewriteLines));
     std::vector<double> posted, floor;
     for (int i = 0; i < posts; ++i) {
         double t0 = Steady();

@@ -16,6 +16,7 @@
 #include "platform/line/Events.h"
 #include "platform/Failure.h"
 #include "platform/Platform.h"
+#include "platform/SystemLog.h"
 #include "wall/WallStore.h"
 
 #include <cstdio>
@@ -39,9 +40,9 @@ void ShowDesqviewNotice() {
     Local().ClearWindow();
     Local().PrintLine("");
     Local().PrintLine(" Usage Example: DAUBRITE Config.CFG");
-    Local().SetForeground(12);
+    Local().SetForeground(Pc::kLightRed);
     Local().PrintLine(" Error 201.");
-    Local().SetForeground(7);
+    Local().SetForeground(Pc::kGrey);
     AppendLogRecord({std::string(74, '-'),
                      "Error 201 has occured. .CFG File Not specified on command line", ""});
     throw CallEnded{};
@@ -49,16 +50,15 @@ void ShowDesqviewNotice() {
 
 void OpenCallerLine() {
     CallerInfo& caller = call.caller;
-    caller.baud = caller.commPort == 0 ? 0 : Int32Of(LeadingNumber(caller.dropLines[1]));
-    // Data bits, parity and speed 0: the line keeps what the board set.
-    if (caller.commPort == 0 || caller.baud == 0) {
-        platform.port->OpenPort(0, 0, 0, 0, 2, 0, 0);
-        platform.port->SetCarrierWatch(1);
+    caller.baud = caller.commPort == LocalPort ? 0 : Int32Of(LeadingNumber(caller.dropLines[1]));
+    if (caller.commPort == LocalPort || caller.baud == 0) {
+        platform.port->OpenPort(LocalPort, Handshake::kRtsCts);
+        platform.port->SetCarrierWatch(CarrierWatch::kIgnore);
         caller.baudText = "Local";
         caller.isLocal = true;
     } else {
-        platform.port->OpenPort(caller.commPort, 0, 0, 0, 2, call.config.irq, 0);
-        platform.port->SetCarrierWatch(2);
+        platform.port->OpenPort(caller.commPort, Handshake::kRtsCts);
+        platform.port->SetCarrierWatch(CarrierWatch::kRaiseEvent);
         caller.isLocal = false;
         call.portOpened = true;
     }
@@ -72,7 +72,7 @@ void LogArrival() {
 
 [[noreturn]] void StartCall() {
     Local().ClearWindow();
-    Local().SetForeground(15);
+    Local().SetForeground(Pc::kWhite);
     ShowDesqviewNotice();
     if (call.commandText.empty()) UsageError();
     ReadConfig(UpperCase(Trim(call.commandText)));
@@ -91,6 +91,20 @@ void LogArrival() {
     MainMenu();
 }
 
+// What an exception that nobody expected says of itself.
+std::string WhatWasThrown() {
+    try {
+        throw;
+    } catch (const DoorFailure& failure) {
+        std::string detail = FailureDetail(failure);
+        return "failure " + std::to_string(failure.number) + (detail.empty() ? "" : " " + detail);
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "an exception of unknown type";
+    }
+}
+
 }  // namespace
 
 int RunCall(const std::string& commandText) {
@@ -101,16 +115,17 @@ int RunCall(const std::string& commandText) {
         try {
             StartCall();
         } catch (const DoorFailure& failure) {
-            HandleFailure(failure.number);
+            HandleFailure(failure);
         } catch (const std::bad_alloc&) {
-            HandleFailure(kOutOfMemoryFailure);
-        } catch (const std::exception&) {
-            HandleFailure(kInternalFailure);
+            HandleFailure({kOutOfMemoryFailure, {}, {}, "out of memory"});
+        } catch (const std::exception& error) {
+            HandleFailure({kInternalFailure, {}, {}, error.what()});
         }
     } catch (const CallEnded&) {
     } catch (...) {
         // The handler's own steps failed: the door still ends with 0 and
-        // main still gives the terminal back.
+        // main still gives the terminal back, and the sysop learns of it.
+        SendToSystemLog("the failure report could not be completed: " + WhatWasThrown());
     }
     return 0;
 }

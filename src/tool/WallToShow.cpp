@@ -5,9 +5,13 @@
 #include "wall/WallStore.h"
 #include "wall/WholeWall.h"
 
-std::vector<std::string> WallToShow() {
+void RequireWall() {
     if (!FileExists(WallFileName))
         throw BadUse{std::string("no wall here: ") + WallFileName + " is missing"};
+}
+
+std::vector<std::string> WallToShow() {
+    RequireWall();
     return ReadWholeWall(WallViewLines, nullptr);
 }
 

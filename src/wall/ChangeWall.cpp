@@ -5,6 +5,7 @@
 #include "platform/files/AtomicReplace.h"
 #include "platform/files/Leftovers.h"
 #include "platform/files/LockFile.h"
+#include "platform/Failure.h"
 #include "platform/Platform.h"
 #include "wall/WallStore.h"
 #include "wall/WholeWall.h"
@@ -86,16 +87,19 @@ void TakeLock(LockFile& lock, void (*eachPass)()) {
 
 }  // namespace
 
-void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass)()) {
+void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass)(),
+                const std::function<void()>& whileLocked) {
     DirectoryTurn turn;
     WaitForTurn(turn, eachPass);
     LockFile lock(LockFileName);
-    TakeLock(lock, eachPass);
+    OnFile(LockFileName, [&] { TakeLock(lock, eachPass); });
     // A failure while the lock is held lets it go.
     auto beat = [&lock] { lock.Beat(platform.clock->Now()); };
-    auto wall = change(ReadWholeWall(readLimit, beat));
+    auto old = ReadWholeWall(readLimit, beat);
+    auto wall = change(old);
     // A lock taken over while this node held it: the wall is another's now.
-    if (!lock.StillHeld()) Fail(53);
-    ReplaceFile(WallFileName, wall);
-    lock.Release();
+    if (!lock.StillHeld()) OnFile(LockFileName, [] { Fail(kFileNotFoundFailure); });
+    if (wall != old) ReplaceFile(WallFileName, wall);
+    if (whileLocked) whileLocked();
+    OnFile(LockFileName, [&] { lock.Release(); });
 }

@@ -14,9 +14,9 @@ constexpr double kTryPause = 0.02;
 
 std::vector<std::string> ReadWholeWall(std::size_t limit, const std::function<void()>& eachPause) {
     for (int tries = 1;; ++tries) {
-        WholeRead read = ReadWholeLines(WallFileName, limit);
-        if (read.failure == 0) return std::move(read.lines);
-        if (tries == kReadTries) Fail(read.failure);
+        WholeRead read = ReadWholeLastLines(WallFileName, limit);
+        if (read.failure.number == 0) return std::move(read.lines);
+        if (tries == kReadTries) throw read.failure;
         platform.waiter->Pause(kTryPause);
         if (eachPause) eachPause();
     }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-// The wall's lines, at most `limit` of them, read whole. A read that finds
+// The wall's last lines, at most `limit` of them, read whole. A read that finds
 // no wall, is refused, or comes back short of the wall's size (a network
 // client's passing view of a wall that another machine is replacing) is
 // tried again for about a second, `eachPause` running between two tries;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -147,23 +148,6 @@ void ExpectFailedPost(DoorProcess& door, const std::string& number, const std::s
     EXPECT_EQ(log[log.size() - 3], " " + message);
 }
 
-// Lets the door run as the user nobody in its directory; false when this
-// machine cannot (only the superuser may switch users).
-bool RunsAsNobody(DoorProcess& door) {
-    passwd* nobody = getpwnam("nobody");
-    if (geteuid() != 0 || !nobody) return false;
-    // The build may lie where only its owner can reach it.
-    pid_t child = fork();
-    if (child == 0)
-        _exit(setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0 && access(DOOR_BINARY, X_OK) == 0 ? 0 : 1);
-    int status = 1;
-    waitpid(child, &status, 0);
-    if (status != 0) return false;
-    std::filesystem::permissions(door.dir, std::filesystem::perms::all);
-    door.RunAs(nobody->pw_uid, nobody->pw_gid);
-    return true;
-}
-
 // Holds WORKING.TMP as a live node does: the file, and an advisory lock on it.
 struct LiveHolder {
     explicit LiveHolder(const DoorProcess& door) {
@@ -203,7 +187,7 @@ TEST(WallProcess, ALockThatCannotBeTakenOverEndsThePostWithItsFailure) {
         EXPECT_EQ(door.ReadFile("DAUBRITE.DAT"), BlankWall());
     }
     DoorProcess door;
-    if (!RunsAsNobody(door)) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
+    if (!door.RunAsNobody()) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
     door.WriteFile("WORKING.TMP", "WORKING\r\n");  // the superuser's, read-only to others
     chmod((door.dir + "/WORKING.TMP").c_str(), 0444);
     MakeOld(door.dir + "/WORKING.TMP");
@@ -214,28 +198,92 @@ TEST(WallProcess, ALockThatCannotBeTakenOverEndsThePostWithItsFailure) {
     EXPECT_EQ(door.ReadFile("DAUBRITE.DAT"), BlankWall());
 }
 
-TEST(WallProcess, ALockPlantedAsALinkIsRemovedNeverWrittenThrough) {
+TEST(WallProcess, ALockOrAWallPlantedAsALinkIsReplacedNeverWrittenThrough) {
     char pattern[] = "/tmp/daubrite-elsewhere-XXXXXX";
     std::string elsewhere = mkdtemp(pattern);
     std::string precious = elsewhere + "/precious";
     std::ofstream(precious, std::ios::binary) << "not the door's\r\n";
-    for (const std::string& target : {precious, elsewhere + "/missing"}) {
-        DoorProcess door;
-        std::filesystem::create_symlink(target, door.dir + "/WORKING.TMP");
-        door.StartRemoteCall();
-        ASSERT_TRUE(AddLine(door, "through a link", "n")) << target;
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(door.dir + "/WORKING.TMP")));
-        EXPECT_EQ(SplitLogLines(door.ReadFile("DAUBRITE.DAT"))[18], " through a link");
-        EXPECT_FALSE(std::filesystem::exists(elsewhere + "/missing"));
+    for (const std::string name : {"WORKING.TMP", "DAUBRITE.DAT"}) {
+        for (const std::string& target : {precious, elsewhere + "/missing"}) {
+            SCOPED_TRACE(name + " to " + target);
+            DoorProcess door;
+            std::filesystem::create_symlink(target, door.dir + "/" + name);
+            door.StartRemoteCall();
+            ASSERT_TRUE(AddLine(door, "through a link", "n"));
+            auto left = std::filesystem::symlink_status(door.dir + "/" + name);
+            // The lock is gone after the post; the wall is a file of its own.
+            if (name == "WORKING.TMP") EXPECT_FALSE(std::filesystem::exists(left));
+            else EXPECT_TRUE(std::filesystem::is_regular_file(left));
+            auto wall = SplitLogLines(door.ReadFile("DAUBRITE.DAT"));
+            ASSERT_GE(wall.size(), 2u);
+            EXPECT_EQ(wall.rbegin()[1], " through a link");
+            EXPECT_FALSE(std::filesystem::exists(elsewhere + "/missing"));
+        }
     }
     std::ifstream in(precious, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the door's\r\n");
     std::filesystem::remove_all(elsewhere);
 }
 
+TEST(WallProcess, AWallWithALongLineOrCrLineEndsShowsAndKeepsEveryEntry) {
+    struct Case {
+        const char* what;
+        std::string top;
+        const char* end;
+    } cases[] = {
+        {"a first line of 23,000 bytes", std::string(23000, 'X') + "\r\n", "\r\n"},
+        {"CR line ends", "", "\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DoorProcess door;
+        std::string wall = c.top;
+        for (int k = 1; k <= 9; ++k)
+            wall += " entry " + std::to_string(k) + c.end + "      SYSOP" + std::string(25, ' ') + "01-05-1993" + c.end;
+        door.WriteFile("DAUBRITE.DAT", wall);
+        door.StartRemoteCall();
+        ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "r"));
+        ASSERT_TRUE(door.CallerAnswers("  < ENTER >", "\r"));
+        for (int k = 1; k <= 9; ++k)
+            EXPECT_NE(door.callerBytes.find(" entry " + std::to_string(k) + "\r\n"), std::string::npos) << k;
+        ASSERT_TRUE(AddLine(door, "the tenth", "n"));
+        auto lines = SplitLogLines(door.ReadFile("DAUBRITE.DAT"));
+        for (int k = 1; k <= 9; ++k)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), " entry " + std::to_string(k)), lines.end()) << k;
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines.rbegin()[1], " the tenth");
+    }
+}
+
+TEST(WallProcess, AFileSizeLimitIsAFullDiskAndLeavesNothingBehind) {
+    DoorProcess door;
+    // A wall of long entries, whose rewrite passes the limit; the call's
+    // log stays below it.
+    std::string wall;
+    for (char c = 'a'; c < 'k'; ++c)
+        wall += " " + std::string(76, c) + "\r\n      SYSOP" + std::string(25, ' ') + "01-05-1993\r\n";
+    door.WriteFile("DAUBRITE.DAT", wall);
+    door.SetFileSizeLimit(1000);
+    door.StartRemoteCall();
+    ASSERT_TRUE(StartsAPost(door));
+    EXPECT_TRUE(door.CallerSees("An Error Has Occured! Please Notify Sysop!", 15));
+    EXPECT_EQ(door.WaitForExit(15), 0);  // not killed by the limit's signal
+    auto log = door.LogLines();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log.rbegin()[2].substr(0, 10), "ERROR  61 ");
+    EXPECT_EQ(log.rbegin()[1], " Disk Full, You have a problem!?!?!");
+    EXPECT_EQ(log.back(), "");
+    EXPECT_EQ(door.ReadFile("DAUBRITE.DAT"), wall);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(door.dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"DAUBRITE.CFG", "DAUBRITE.DAT", "DAUBRITE.LOG", "DOOR.SYS",
+                                               "NOBRAIN.DAT"}));
+}
+
 TEST(WallProcess, AWallTheNodeMayNotWriteIsFailure70AndStaysAsItWas) {
     DoorProcess door;
-    if (!RunsAsNobody(door)) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
+    if (!door.RunAsNobody()) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
     std::string wall = " the sysop's own\r\n      SYSOP" + std::string(25, ' ') + "01-05-1993\r\n";
     door.WriteFile("DAUBRITE.DAT", wall);
     chmod((door.dir + "/DAUBRITE.DAT").c_str(), 0444);
@@ -264,7 +312,7 @@ TEST(WallProcess, ANodeWithATightUmaskLeavesTheWallReadableToTheOtherNodes) {
     EXPECT_EQ(st.st_mode & 0777, 0666u);
 
     DoorProcess other(first);
-    if (!RunsAsNobody(other)) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
+    if (!other.RunAsNobody()) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
     other.StartRemoteCall();
     ASSERT_TRUE(other.CallerAnswers(kPromptEnd, "r"));
     EXPECT_TRUE(other.CallerSees(" kept open"));
@@ -314,5 +362,38 @@ TEST(WallProcess, ALongSignatureEntryLeavesTheWallWholeEntriesInTheirColours) {
         for (int line : {2 * k, 2 * k + 1})
             EXPECT_NE(reader.callerBytes.find(std::string("\x1b") + pairColours[k] + wall[line] + "\r\n"),
                       std::string::npos) << line;
+    }
+}
+
+TEST(WallProcess, NodesOfTwoUsersInOneGroupBothPostAndLogThoughTheFirstHasATightUmask) {
+    // Two users of the board's group, known to the kernel alone.
+    const gid_t group = 64000;
+    const uid_t firstUser = 64001, secondUser = 64002;
+    if (!DoorRunsAs(firstUser, group)) GTEST_SKIP() << "needs the superuser and a door other users can run";
+    DoorProcess first;
+    // The directory as a shared one is set up: the group's, writable to it, setgid.
+    ASSERT_EQ(chown(first.dir.c_str(), 0, group), 0);
+    ASSERT_EQ(chmod(first.dir.c_str(), 02770), 0);
+    first.RunAs(firstUser, group);
+    first.SetUmask(077);
+    first.StartRemoteCall();
+    ASSERT_TRUE(AddLine(first, "from the first", "n"));
+
+    DoorProcess second(first);
+    second.RunAs(secondUser, group);
+    second.StartRemoteCall();
+    ASSERT_TRUE(AddLine(second, "from the second", "n"));
+
+    auto wall = SplitLogLines(first.ReadFile("DAUBRITE.DAT"));
+    ASSERT_EQ(wall.size(), 20u);
+    EXPECT_EQ(wall[16], " from the first");
+    EXPECT_EQ(wall[18], " from the second");
+    auto log = first.LogLines();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "      Caller selected Quit"), 2);
+    for (const char* name : {"DAUBRITE.DAT", "DAUBRITE.LOG"}) {
+        struct stat st {};
+        ASSERT_EQ(stat((first.dir + "/" + name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_gid, group) << name;
+        EXPECT_EQ(st.st_mode & 0660, 0660u) << name;
     }
 }

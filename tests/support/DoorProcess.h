@@ -57,7 +57,12 @@ public:
         uid_ = uid;
         gid_ = gid;
     }
+    // Runs the door as the user nobody, the directory open to every user;
+    // false when this machine cannot.
+    bool RunAsNobody();
     void SetUmask(mode_t mask) { umask_ = static_cast<int>(mask); }
+    // A file-size limit (RLIMIT_FSIZE) for the door, in bytes.
+    void SetFileSizeLimit(long bytes) { fileSizeLimit_ = bytes; }
 
     // Waits for the text to come after what was seen last.
     bool CallerSees(const std::string& text, double seconds = 10);
@@ -98,7 +103,12 @@ private:
     uid_t uid_ = static_cast<uid_t>(-1);
     gid_t gid_ = static_cast<gid_t>(-1);
     int umask_ = -1;
+    long fileSizeLimit_ = -1;
     std::vector<std::pair<std::string, std::string>> env_;
 };
+
+// Whether the door can run as this user and group: only the superuser may
+// switch users, and the build may lie where only its owner can reach it.
+bool DoorRunsAs(uid_t uid, gid_t gid);
 
 std::vector<std::string> SplitLogLines(const std::string& bytes);

@@ -100,9 +100,9 @@ void Read(const std::vector<std::string>& wall, Post& post) {
 // (shown nowhere) and a line that is never opened.
 struct NodePlatform {
     SystemClock clock;
-    PollWaiter waiter;
     TextScreen screen;
-    TermiosPort noLine;
+    TermiosPort noLine{clock, nullptr};
+    PollWaiter waiter{clock, &noLine};
     NodePlatform() { platform = {&clock, &noLine, nullptr, nullptr, &waiter, &screen}; }
 };
 

@@ -3,6 +3,7 @@
 #include "platform/Failure.h"
 #include "platform/files/DosNames.h"
 #include "platform/files/DosWriters.h"
+#include "platform/files/GroupShare.h"
 #include "platform/files/Leftovers.h"
 
 #include <cerrno>
@@ -20,13 +21,17 @@ void KeepGroup(int fd, gid_t group) {
     [[maybe_unused]] int refused = fchown(fd, static_cast<uid_t>(-1), group);
 }
 
-// A new file of its own for `path`'s replacement.
-std::pair<int, std::string> CreateTemporary(const std::string& path, mode_t mode) {
+// A new file of its own for `path`'s replacement; `shared` with the
+// directory's group when it replaces no file.
+std::pair<int, std::string> CreateTemporary(const std::string& path, mode_t mode, bool shared) {
     for (int tries = 0;; ++tries) {
         std::string temp = NameBeside(path, kTemporaryMark);
         int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0) return {fd, temp};
-        if (errno != EEXIST || tries == 100) Fail(FailureFromErrno(errno, temp));
+        if (fd >= 0) {
+            if (shared) ShareWithGroup(fd, temp);
+            return {fd, temp};
+        }
+        if (errno != EEXIST || tries == 100) FailOn(temp, errno);
     }
 }
 
@@ -38,13 +43,10 @@ void KeepModeAndOwner(int fd, const struct stat& old, const std::string& temp) {
     if ((old.st_uid != geteuid() || old.st_gid != getegid()) &&
         fchown(fd, old.st_uid, old.st_gid) != 0)
         KeepGroup(fd, old.st_gid);
-    if (fchmod(fd, old.st_mode & 0777) != 0) Fail(FailureFromErrno(errno, temp));
+    if (fchmod(fd, old.st_mode & 0777) != 0) FailOn(temp, errno);
 }
 
-}  // namespace
-
-void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lines) {
-    std::string path = ResolvePath(dosName);
+void ReplaceAt(const std::string& path, const std::vector<std::string>& lines) {
     // The checks of writing the file in place: a file this process may not
     // write stays as it is.
     struct stat old {};
@@ -54,15 +56,15 @@ void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lin
         hadOld = fstat(check, &old) == 0;
         close(check);
     } else if (errno != ENOENT) {
-        Fail(FailureFromErrno(errno, path));
+        FailOn(path, errno);
     }
     // What a writer that ended between writing and renaming left behind.
     RemoveOldFilesBeside(path, kTemporaryMark);
-    auto [fd, temp] = CreateTemporary(path, hadOld ? 0600 : 0666);
+    auto [fd, temp] = CreateTemporary(path, hadOld ? 0600 : 0666, !hadOld);
     try {
         if (hadOld) KeepModeAndOwner(fd, old, temp);
         WriteAll(fd, JoinLines(lines), path);
-        if (fsync(fd) != 0) Fail(FailureFromErrno(errno, path));
+        if (fsync(fd) != 0) FailOn(path, errno);
     } catch (...) {
         close(fd);
         unlink(temp.c_str());
@@ -72,6 +74,12 @@ void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lin
     if (rename(temp.c_str(), path.c_str()) != 0) {
         int err = errno;
         unlink(temp.c_str());
-        Fail(FailureFromErrno(err, path));
+        FailOn(path, err);
     }
+}
+
+}  // namespace
+
+void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lines) {
+    OnFile(dosName, [&] { ReplaceAt(ResolvePath(dosName), lines); });
 }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,97 +16,146 @@ namespace {
 
 // Opens a file for reading without ever waiting in open(): a FIFO or a
 // device in a file's place is no file and fails at once; `st` is the open
-// file's. A refused open is its failure, or -1 with the
-// failure in `refused` when that is given.
-int OpenForReading(const std::string& path, struct stat& st, int* refused = nullptr) {
+// file's. A refused open is its failure, or -1 with the failure in
+// `refused` when that is given.
+int OpenForReading(const std::string& path, struct stat& st, DoorFailure* refused = nullptr) {
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (!refused) Fail(FailureFromErrno(errno, path));
-        *refused = FailureFromErrno(errno, path);
+        if (!refused) FailOn(path, errno);
+        *refused = DoorFailure{FailureFromErrno(errno, path), {}, path, std::strerror(errno)};
         return -1;
     }
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        Fail(75);
+        FailOn(path, kNoFileAccessFailure, "not a regular file");
     }
     return fd;
 }
 
-struct Reading {
-    std::vector<std::string> lines;
-    int refused = 0;    // the open's failure, for a read `whole`
-    bool whole = true;  // the read reached the size the file had, or the limit
-};
+// What one pass over the bytes makes of them: lines ending at `end`, each
+// cut at kLineLimit, the first `limit` of them or the last.
+struct Lines {
+    Lines(char end_, std::size_t limit_, bool keepLast_, bool inFirst_)
+        : end(end_), limit(limit_), keepLast(keepLast_), inFirst(inFirst_) {}
 
-// Reads lines as far as `limit` of them and no further. A line longer than
-// kLineLimit keeps its first kLineLimit bytes; a file that runs on past
-// `limit` lines' worth of bytes counts as ending there, so that a runaway
-// file costs no more than the lines the door keeps. Lines end at LF, a CR
-// before it dropped; a last line without a line end still counts.
-// A read `whole` goes past a network client's caches and tells a refused
-// open and a short read, which are no failure then.
-Reading ReadLinesUpTo(const std::string& dosName, std::size_t limit, bool whole = false) {
-    std::string path = ResolvePath(dosName);
-    Reading reading;
-    struct stat st {};
-    int fd = OpenForReading(path, st, whole ? &reading.refused : nullptr);
-    if (fd < 0) return reading;
-    if (whole) ReadPastClientCache(fd, st.st_dev);
-    std::vector<std::string>& lines = reading.lines;
-    off_t got = 0;
+    char end;
+    std::size_t limit;
+    bool keepLast;
+    bool inFirst;  // the pass began inside a line, which is no whole line
+    std::deque<std::string> kept;
     std::string line;
     bool inLine = false;
-    std::size_t budget = limit * (kLineLimit + 2);
+    bool sawEnd = false;
+    bool sawCr = false;
+
+    bool Full() const { return !keepLast && kept.size() >= limit; }
+
+    void Keep() {
+        if (line.size() > kLineLimit) line.resize(kLineLimit);
+        if (!inFirst) kept.push_back(std::move(line));
+        if (kept.size() > limit) kept.pop_front();
+        inFirst = false;
+        line.clear();
+        inLine = false;
+    }
+
+    void Take(char c) {
+        if (c == '\r') sawCr = true;
+        if (c != end) {
+            inLine = true;
+            // One byte past the limit is kept, for a CR that may end the line.
+            if (line.size() <= kLineLimit) line += c;
+            return;
+        }
+        sawEnd = true;
+        if (end == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
+        Keep();
+    }
+};
+
+// Reads up to `budget` bytes from `offset` into `lines`, stopping early once
+// they are full; the offset it reached.
+off_t ReadPass(int fd, const std::string& path, off_t offset, std::size_t budget, Lines& lines) {
     char buf[4096];
-    while (lines.size() < limit && budget > 0) {
-        ssize_t n = read(fd, buf, std::min(sizeof buf, budget));
+    while (budget > 0 && !lines.Full()) {
+        ssize_t n = pread(fd, buf, std::min(sizeof buf, budget), offset);
         if (n < 0) {
             if (errno == EINTR) continue;
             int err = errno;
             close(fd);
-            Fail(FailureFromErrno(err, path));
+            FailOn(path, err);
         }
-        if (n == 0) {
-            reading.whole = got >= st.st_size;
-            break;
-        }
-        got += n;
+        if (n == 0) break;
+        offset += n;
         budget -= static_cast<std::size_t>(n);
-        for (ssize_t i = 0; i < n && lines.size() < limit; ++i) {
-            if (buf[i] == '\n') {
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                lines.push_back(std::move(line));
-                line.clear();
-                inLine = false;
-                continue;
-            }
-            inLine = true;
-            // One byte past the limit is kept, for a CR that may end the line.
-            if (line.size() <= kLineLimit) line += buf[i];
-        }
+        for (ssize_t i = 0; i < n && !lines.Full(); ++i) lines.Take(buf[i]);
+    }
+    if (lines.inLine && !lines.Full()) lines.Keep();
+    return offset;
+}
+
+// A file without any LF is read again with its lines ending at CR. A read
+// `whole` goes past a network client's caches, and tells a refused open and
+// a read that ended short of the file's size there, not thrown.
+std::vector<std::string> ReadBounded(const std::string& dosName, std::size_t limit, bool keepLast,
+                                     DoorFailure* whole = nullptr) {
+    std::string path = ResolvePath(dosName);
+    struct stat st {};
+    int fd = OpenForReading(path, st, whole);
+    if (fd < 0) {
+        // A link to nowhere is there, and holds no line.
+        struct stat named {};
+        if (whole->number == kFileNotFoundFailure && lstat(path.c_str(), &named) == 0 &&
+            S_ISLNK(named.st_mode))
+            *whole = DoorFailure{};
+        return {};
+    }
+    if (whole) ReadPastClientCache(fd, st.st_dev);
+    off_t size = st.st_size;
+    // Of a long file the last lines are read from its tail; the byte before
+    // it tells whether the tail begins with a whole line.
+    off_t offset = 0;
+    if (keepLast && size > static_cast<off_t>(kReadBound)) offset = size - static_cast<off_t>(kReadBound) - 1;
+    std::size_t budget = kReadBound + (offset > 0 ? 1 : 0);
+    Lines lines('\n', limit, keepLast, offset > 0);
+    off_t reached = ReadPass(fd, path, offset, budget, lines);
+    if (!lines.sawEnd && lines.sawCr) {
+        lines = Lines('\r', limit, keepLast, offset > 0);
+        reached = ReadPass(fd, path, offset, budget, lines);
     }
     close(fd);
-    if (inLine && lines.size() < limit) lines.push_back(std::move(line));
-    for (auto& kept : lines)
-        if (kept.size() > kLineLimit) kept.resize(kLineLimit);
-    return reading;
+    bool cutShort = reached < size && reached - offset < static_cast<off_t>(budget) && !lines.Full();
+    if (whole && cutShort) *whole = DoorFailure{kPastEndFailure, dosName, path, "read short of its size"};
+    return {std::make_move_iterator(lines.kept.begin()), std::make_move_iterator(lines.kept.end())};
 }
 
 }  // namespace
 
 std::vector<std::string> ReadLines(const std::string& dosName, std::size_t count) {
-    auto lines = ReadLinesUpTo(dosName, count).lines;
-    if (lines.size() < count) Fail(62);
-    return lines;
+    return OnFile(dosName, [&] {
+        auto lines = ReadBounded(dosName, count, false);
+        if (lines.size() < count)
+            FailOn(ResolvePath(dosName), kPastEndFailure,
+                   "it has " + std::to_string(lines.size()) + " lines of the " +
+                       std::to_string(count) + " read");
+        return lines;
+    });
 }
 
 std::vector<std::string> ReadAllLines(const std::string& dosName, std::size_t limit) {
-    return ReadLinesUpTo(dosName, limit).lines;
+    return OnFile(dosName, [&] { return ReadBounded(dosName, limit, false); });
 }
 
-WholeRead ReadWholeLines(const std::string& dosName, std::size_t limit) {
-    Reading reading = ReadLinesUpTo(dosName, limit, true);
-    if (reading.refused) return {{}, reading.refused};
-    if (!reading.whole) return {{}, 62};
-    return {std::move(reading.lines), 0};
+std::vector<std::string> ReadLastLines(const std::string& dosName, std::size_t limit) {
+    return OnFile(dosName, [&] { return ReadBounded(dosName, limit, true); });
+}
+
+WholeRead ReadWholeLastLines(const std::string& dosName, std::size_t limit) {
+    WholeRead read;
+    read.lines = OnFile(dosName, [&] { return ReadBounded(dosName, limit, true, &read.failure); });
+    if (read.failure.number != 0) {
+        if (read.failure.name.empty()) read.failure.name = dosName;
+        read.lines.clear();
+    }
+    return read;
 }

@@ -2,9 +2,11 @@
 
 #include "platform/Failure.h"
 #include "platform/files/DosNames.h"
+#include "platform/files/GroupShare.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -26,32 +28,21 @@ void WriteAll(int fd, const std::string& bytes, const std::string& path) {
         if (n < 0) {
             if (errno == EINTR) continue;
             int err = errno;
-            Fail(FailureFromErrno(err, path));
+            FailOn(path, err);
         }
         done += static_cast<std::size_t>(n);
     }
 }
 
-void WriteLines(const std::string& dosName, const std::vector<std::string>& lines) {
-    std::string path = ResolvePath(dosName);
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) Fail(FailureFromErrno(errno, path));
-    try {
-        WriteAll(fd, JoinLines(lines), path);
-    } catch (...) {
-        close(fd);
-        throw;
-    }
-    if (close(fd) != 0) Fail(FailureFromErrno(errno, path));
-}
+namespace {
 
-bool CreateNewFile(const std::string& dosName, const std::vector<std::string>& lines) {
-    std::string path = ResolvePath(dosName);
+bool CreateNewFileAt(const std::string& path, const std::vector<std::string>& lines) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (errno == EEXIST) return false;
-        Fail(FailureFromErrno(errno, path));
+        FailOn(path, errno);
     }
+    ShareWithGroup(fd, path);
     try {
         WriteAll(fd, JoinLines(lines), path);
     } catch (...) {
@@ -63,18 +54,38 @@ bool CreateNewFile(const std::string& dosName, const std::vector<std::string>& l
     return true;
 }
 
-void DeleteFile(const std::string& dosName) {
-    std::string path = ResolvePath(dosName);
-    if (unlink(path.c_str()) != 0) Fail(FailureFromErrno(errno, path));
+}  // namespace
+
+bool CreateNewFile(const std::string& dosName, const std::vector<std::string>& lines) {
+    return OnFile(dosName, [&] { return CreateNewFileAt(ResolvePath(dosName), lines); });
 }
 
-AppendFile::AppendFile(const std::string& dosName) : path_(ResolvePath(dosName)) {
-    // Never waits in open() for a FIFO planted in the log's place.
-    fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd_ < 0) Fail(FailureFromErrno(errno, path_));
+AppendFile::AppendFile(const std::string& dosName) : name_(dosName) {
+    OnFile(name_, [&] {
+        path_ = ResolvePath(dosName);
+        // Only a file of its own under the name is appended to: a link
+        // planted there is not followed (nor a missing target created), a
+        // FIFO never waited for, and anything that is no regular file is
+        // failure 75.
+        fd_ = open(path_.c_str(),
+                   O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        struct stat st {};
+        if (fd_ < 0) {
+            int err = errno;
+            if (lstat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) FailOn(path_, kNoFileAccessFailure, "not a regular file");
+            FailOn(path_, err);
+        }
+        if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+            Close();
+            FailOn(path_, kNoFileAccessFailure, "not a regular file");
+        }
+        // A log this process has just created is still empty and its own.
+        if (st.st_size == 0 && st.st_uid == geteuid()) ShareWithGroup(fd_, path_);
+    });
 }
 
-AppendFile::AppendFile(AppendFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
+AppendFile::AppendFile(AppendFile&& other) noexcept
+    : fd_(other.fd_), name_(std::move(other.name_)), path_(std::move(other.path_)) {
     other.fd_ = -1;
 }
 
@@ -82,6 +93,7 @@ AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
     if (this != &other) {
         Close();
         fd_ = other.fd_;
+        name_ = std::move(other.name_);
         path_ = std::move(other.path_);
         other.fd_ = -1;
     }
@@ -91,14 +103,15 @@ AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
 AppendFile::~AppendFile() { Close(); }
 
 void AppendFile::WriteLine(const std::string& line) {
-    if (fd_ < 0) Fail(52);
+    if (fd_ < 0) Fail(kFileNotOpenFailure);
     std::string bytes = line + kCrLf;
     ssize_t n;
     do {
         n = write(fd_, bytes.data(), bytes.size());
     } while (n < 0 && errno == EINTR);
-    if (n < 0) Fail(FailureFromErrno(errno, path_));
-    if (static_cast<std::size_t>(n) != bytes.size()) Fail(61);
+    if (n < 0) OnFile(name_, [&] { FailOn(path_, errno); });
+    if (static_cast<std::size_t>(n) != bytes.size())
+        OnFile(name_, [&] { FailOn(path_, kDiskFullFailure, "the disk took only part of the line"); });
 }
 
 void AppendFile::Close() {

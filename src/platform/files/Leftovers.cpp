@@ -29,7 +29,7 @@ std::string RandomLetters(std::size_t count) {
     std::size_t got = 0;
     while (got < count) {
         ssize_t n = getrandom(bytes + got, count - got, 0);
-        if (n < 0 && errno != EINTR) Fail(FailureFromErrno(errno, "."));
+        if (n < 0 && errno != EINTR) FailOn(".", errno);
         if (n > 0) got += static_cast<std::size_t>(n);
     }
     std::string letters;

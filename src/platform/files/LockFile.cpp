@@ -2,6 +2,7 @@
 
 #include "platform/files/DosNames.h"
 #include "platform/files/FreshReads.h"
+#include "platform/files/GroupShare.h"
 #include "platform/files/Leftovers.h"
 #include "platform/Failure.h"
 
@@ -90,11 +91,11 @@ LockSight Read(const std::string& path) {
 
 void WriteContent(int fd, const std::string& content, const std::string& path) {
     if (pwrite(fd, content.data(), content.size(), 0) != static_cast<ssize_t>(content.size()))
-        Fail(FailureFromErrno(errno == 0 ? ENOSPC : errno, path));
+        FailOn(path, errno == 0 ? ENOSPC : errno);
 }
 
 void RemoveName(const std::string& path) {
-    if (unlink(path.c_str()) != 0 && errno != ENOENT) Fail(FailureFromErrno(errno, path));
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) FailOn(path, errno);
 }
 
 }  // namespace
@@ -121,11 +122,12 @@ bool LockFile::TryCreate() {
         // The name may have come and gone between the refusal and the look:
         // only a refusal met again and again with the name free is a failure.
         if (++refusedWhileFree_ < kMostRefusals) return false;
-        Fail(FailureFromErrno(err, path_));
+        FailOn(path_, err);
     }
     refusedWhileFree_ = 0;
     content_ = std::string(kFirstLine) + ThisMachine() + " " + std::to_string(getpid()) + " " +
                UniqueLetters() + " " + BeatText(0) + "\r\n";
+    ShareWithGroup(fd, path_);
     fd_ = fd;
     beat_ = 0;
     lastBeat_ = 0;
@@ -153,18 +155,18 @@ LockFile::Holder LockFile::WhoHolds(const std::string& content) {
 bool LockFile::TakeOver(const LockSight& seen) {
     struct stat named {};
     if (lstat(path_.c_str(), &named) != 0) return errno == ENOENT;
-    if (S_ISDIR(named.st_mode)) Fail(FailureFromErrno(EISDIR, path_));
+    if (S_ISDIR(named.st_mode)) FailOn(path_, EISDIR);
     if (!S_ISREG(named.st_mode)) {
         RemoveName(path_);
         return true;
     }
-    if (access(path_.c_str(), W_OK) != 0 && errno != ENOENT) Fail(FailureFromErrno(errno, path_));
+    if (access(path_.c_str(), W_OK) != 0 && errno != ENOENT) FailOn(path_, errno);
     RemoveOldFilesBeside(path_, kTakenMark);
     std::string aside = NameBeside(path_, kTakenMark);
     if (!SameLock(Look(), seen)) return false;
     if (rename(path_.c_str(), aside.c_str()) != 0) {
         if (errno == ENOENT) return true;  // another taker was first
-        Fail(FailureFromErrno(errno, path_));
+        FailOn(path_, errno);
     }
     LockSight moved = Read(aside);
     bool leftOver = moved.content == seen.content;
@@ -182,7 +184,7 @@ void LockFile::Beat(double now) {
     std::size_t at = content_.size() - 2 - kBeatWidth;
     content_.replace(at, kBeatWidth, beat);
     if (pwrite(fd_, beat.data(), beat.size(), static_cast<off_t>(at)) != kBeatWidth)
-        Fail(FailureFromErrno(errno == 0 ? ENOSPC : errno, path_));
+        FailOn(path_, errno == 0 ? ENOSPC : errno);
 }
 
 bool LockFile::StillHeld() const {
@@ -202,7 +204,7 @@ void LockFile::Release() {
     // to keep under another name.
     close(fd_);
     fd_ = -1;
-    if (!ours) Fail(53);
+    if (!ours) FailOn(path_, kFileNotFoundFailure, "the lock is no longer this node's");
     RemoveName(path_);
 }
 
