@@ -109,3 +109,21 @@ TEST(StandardIo, TheNodeWrapperMakesEveryCallRemote) {
     EXPECT_EQ(door.ReadFile("node1/DOOR.SYS").substr(0, 7), "COM1:\r\n");
     EXPECT_EQ(door.LogLines().at(2), "      Caller selected Quit");
 }
+
+TEST(StandardIo, ARelayThatStopsWhenTheDoorEndsGetsTheWholeGoodbye) {
+    // Such a relay takes nothing the door sent after it saw the door gone;
+    // one byte a pass, it lags behind a burst.
+    for (int run = 0; run < 5; ++run) {
+        DoorProcess door;
+        WriteBoardDropFile(door);
+        door.StartOnStandardIo({"DAUBRITE.CFG"});
+        ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "q"));
+        std::string relayed = door.RelayUntilExit();
+        ASSERT_EQ(door.Pid(), -1) << "the door did not end";
+        EXPECT_NE(relayed.find(" Quit, I've seen enough..."), std::string::npos) << run;
+        const std::string goodbye =
+            "\x1b[1;37m This door was made in Oregon! \x1b[0m\x1b[1;33;44m * \x1b[0m\x1b[1;33m  \r\n\x1b[0m\r\n";
+        ASSERT_GE(relayed.size(), goodbye.size()) << run;
+        EXPECT_EQ(relayed.substr(relayed.size() - goodbye.size()), goodbye) << run;
+    }
+}

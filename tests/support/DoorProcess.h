@@ -78,6 +78,12 @@ public:
     // Reads what the console has shown so far, without waiting.
     void DrainConsole();
 
+    // Relays the caller's line as a board whose relay stops the moment the
+    // door has exited does: it asks whether the door has ended before every
+    // read, and reads one byte a pass. What it got after what was seen last;
+    // the door has ended then (or the time is up).
+    std::string RelayUntilExit(double seconds = 10);
+
     // The exit code, or -1 when the door has not ended in time.
     int WaitForExit(double seconds = 10);
 

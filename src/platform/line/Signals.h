@@ -11,6 +11,9 @@ void CatchInterruptSignal();
 // True once such a signal has come; it is taken once.
 bool TakeHangupSignal();
 
+// How many such signals have come in all, taken or not.
+unsigned HangupSignalsSoFar();
+
 // Also wakes a wait when the terminal is resized, beside whatever handler
 // curses has for it.
 void WakeOnResize();
