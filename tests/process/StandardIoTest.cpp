@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <csignal>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -126,4 +127,24 @@ TEST(StandardIo, ARelayThatStopsWhenTheDoorEndsGetsTheWholeGoodbye) {
         ASSERT_GE(relayed.size(), goodbye.size()) << run;
         EXPECT_EQ(relayed.substr(relayed.size() - goodbye.size()), goodbye) << run;
     }
+}
+
+TEST(StandardIo, EnterArrivesAsCrOnATerminalTheBoardLeftInLineMode) {
+    DoorProcess door;
+    WriteBoardDropFile(door);
+    door.StartOnStandardIo({"DAUBRITE.CFG"});
+    ASSERT_TRUE(door.CallerSees(kPromptEnd));
+    termios line{};
+    ASSERT_EQ(tcgetattr(door.BoardEnd(), &line), 0);
+    EXPECT_EQ(line.c_lflag & (ICANON | ECHO), 0u) << "the door takes the terminal raw";
+    EXPECT_EQ(line.c_iflag & ICRNL, 0u);
+    // Enter at the wall's prompt takes the caller back to the menu.
+    door.CallerTypes("r");
+    ASSERT_TRUE(door.CallerAnswers("  < ENTER >", "\r"));
+    ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "q")) << door.callerBytes;
+    door.RelayUntilExit();
+    // The board gets its line mode back.
+    ASSERT_EQ(tcgetattr(door.BoardEnd(), &line), 0);
+    EXPECT_NE(line.c_lflag & ICANON, 0u);
+    EXPECT_NE(line.c_iflag & ICRNL, 0u);
 }

@@ -46,6 +46,8 @@ public:
     void SetEnv(const std::string& key, const std::string& value) { env_.emplace_back(key, value); }
     // The caller's line as the door left it.
     int CallerLine() const { return callerSlaveFd_; }
+    // The board's end of the caller's line.
+    int BoardEnd() const { return callerFd_; }
     // The sysop's console as the door's terminal sees it; -1 without one.
     int Console() const { return consoleFd_; }
     // Runs this program in place of the door binary, with the door's
