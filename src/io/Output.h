@@ -16,6 +16,11 @@ struct ColourCode {
 // The colour codes 1 to 32; nullptr outside them.
 const ColourCode* FindColourCode(int code);
 
+// What SendText puts on the caller's line for a text: with the colour
+// codes an ANSI caller gets, or without them.
+std::string TextOnLine(const std::string& text, int colour, int blankBefore, int blankAfter,
+                       int newline, bool colourCodes);
+
 // A text both the caller and the sysop see, in a colour code.
 void SendText(const std::string& text, int colour, int blankBefore, int blankAfter, int newline);
 

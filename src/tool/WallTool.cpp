@@ -7,11 +7,12 @@
 #include "platform/SystemClock.h"
 #include "platform/console/TextScreen.h"
 #include "tool/BadUse.h"
-#include "tool/DisplayFile.h"
 #include "tool/ListWall.h"
 #include "tool/RemoveEntry.h"
 #include "tool/WallJson.h"
+#include "tool/WallToShow.h"
 #include "tool/WebPage.h"
+#include "wall/DisplayFiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -63,7 +64,7 @@ std::string Run(std::vector<std::string> args) {
                                          : command + " takes no argument"};
     if (command == "list") return ListWall(ColourWanted());
     if (command == "remove") return RemoveEntry(args[1]);
-    if (command == "ans") return DisplayFile(!plain);
+    if (command == "ans") return WallDisplay(WallToShow(), !plain);
     if (command == "html") return WebPage();
     return WallJson();
 }

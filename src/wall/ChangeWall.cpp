@@ -6,6 +6,7 @@
 #include "platform/files/AtomicReplace.h"
 #include "platform/files/LockFile.h"
 #include "platform/Platform.h"
+#include "wall/DisplayFiles.h"
 #include "wall/WallStore.h"
 
 namespace {
@@ -58,5 +59,7 @@ void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass
     auto old = FileExists(WallFileName) ? ReadAllLines(WallFileName, readLimit)
                                         : std::vector<std::string>{};
     ReplaceFile(WallFileName, change(std::move(old)));
+    // The board's logon shows these; one that cannot be written costs no post.
+    RefreshDisplayFiles();
     lock.Release();
 }

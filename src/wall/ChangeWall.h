@@ -12,7 +12,8 @@ using WallChange = std::function<std::vector<std::string>(std::vector<std::strin
 
 // Takes the node lock, reads at most `readLimit` lines of the wall,
 // replaces the wall with what `change` makes of them and lets the lock go.
-// Readers see the old wall or the new one, never a part of either.
+// Readers see the old wall or the new one, never a part of either; the
+// display files are made anew from the new wall before the lock goes.
 // `eachPass` runs on every pass of the wait for the lock, the writer's own
 // watch (it may end the writer there); nothing holds the lock yet then. A
 // left-over lock that cannot be taken over is the failure it meets.

@@ -88,6 +88,10 @@ void RemoveLeftTemporaries(const std::string& path) {
 }  // namespace
 
 void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lines) {
+    ReplaceFileBytes(dosName, JoinLines(lines));
+}
+
+void ReplaceFileBytes(const std::string& dosName, const std::string& bytes) {
     std::string path = ResolvePath(dosName);
     // The checks of writing the file in place: a file this process may not
     // write stays as it is.
@@ -111,7 +115,7 @@ void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lin
             if (fchown(fd, old.st_uid, old.st_gid) != 0) KeepGroup(fd, old.st_gid);
             if (fchmod(fd, old.st_mode & 0777) != 0) Fail(FailureFromErrno(errno, temp));
         }
-        WriteAll(fd, JoinLines(lines), path);
+        WriteAll(fd, bytes, path);
         if (fsync(fd) != 0) Fail(FailureFromErrno(errno, path));
     } catch (...) {
         close(fd);
