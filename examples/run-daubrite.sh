@@ -9,6 +9,8 @@
 # configuration file, goes to the system log, and the door still runs, so
 # that its own record in DAUBRITE.LOG says what is wrong.
 cd "$(dirname "$0")" || exit 0
+# The door, found on the board's PATH; or write its full path here.
+door=daubrite
 
 complain() {
   logger -t run-daubrite -p user.err "$*" >/dev/null 2>&1
@@ -17,13 +19,13 @@ complain() {
 case $1 in
   '' | *[!0-9]*)
     complain "no node number (got \"$1\"); the door ends with its usage error"
-    DAUBRITE_COM1=stdio exec daubrite
+    DAUBRITE_COM1=stdio exec "$door"
     ;;
 esac
 config="NODE$1.CFG"
 if [ ! -f "$config" ]; then
   complain "no $config in $(pwd) for node $1"
-  DAUBRITE_COM1=stdio exec daubrite "$config"
+  DAUBRITE_COM1=stdio exec "$door" "$config"
 fi
 
 # On standard I/O every call, the sysop's own included, reaches the door
@@ -51,4 +53,4 @@ if [ -n "$drop" ]; then
 else
   complain "no DOOR.SYS in \"$dropdir\" (from $config) for node $1"
 fi
-DAUBRITE_COM1=stdio exec daubrite "$config"
+DAUBRITE_COM1=stdio exec "$door" "$config"
