@@ -5,6 +5,7 @@
 #include "platform/files/DosReaders.h"
 #include "platform/files/AtomicReplace.h"
 #include "platform/files/LockFile.h"
+#include "platform/Failure.h"
 #include "platform/Platform.h"
 #include "wall/DisplayFiles.h"
 #include "wall/WallStore.h"
@@ -50,16 +51,21 @@ void TakeLock(LockFile& lock, void (*eachPass)()) {
 
 }  // namespace
 
-void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass)()) {
+void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass)(),
+                const std::function<void()>& whileLocked) {
     DirectoryTurn turn;
     WaitForTurn(turn, eachPass);
     LockFile lock(LockFileName);
-    TakeLock(lock, eachPass);
+    OnFile(LockFileName, [&] { TakeLock(lock, eachPass); });
     // A failure while the lock is held lets it go.
     auto old = FileExists(WallFileName) ? ReadAllLines(WallFileName, readLimit)
                                         : std::vector<std::string>{};
-    ReplaceFile(WallFileName, change(std::move(old)));
-    // The board's logon shows these; one that cannot be written costs no post.
-    RefreshDisplayFiles();
-    lock.Release();
+    auto wall = change(old);
+    if (wall != old) {
+        ReplaceFile(WallFileName, wall);
+        // The board's logon shows these; one that cannot be written costs no post.
+        RefreshDisplayFiles();
+    }
+    if (whileLocked) whileLocked();
+    OnFile(LockFileName, [&] { lock.Release(); });
 }

@@ -152,16 +152,11 @@ void CursesConsole::Close() {
     bool usesAlternateScreen = alternate && alternate != reinterpret_cast<const char*>(-1) && *alternate;
     endwin();
     collected.clear();
-    if (usesAlternateScreen) {
-        LeaveScreenBehind();
-    } else if (int used = RowsUsed(); used < LINES) {
-        // The screen stays; the prompt goes right below it, not onto its last row.
-        const char* address = tigetstr("cup");
-        if (address && address != reinterpret_cast<const char*>(-1))
-            tputs(tiparm(address, used, 0), 1, Collect);
-    } else {
-        collected = "\r\n";
-    }
+    // The last screen once more, every text of it in view, the shell's
+    // prompt on the row below its last: on a terminal without a screen of
+    // its own, in place of what curses left.
+    if (!usesAlternateScreen) PutCapability("clear");
+    if (platform.screen) LeaveScreenBehind(LastScreen(*platform.screen, LINES - 1, COLS, Notices()));
     for (std::size_t done = 0; done < collected.size();) {
         ssize_t n = write(1, collected.data() + done, collected.size() - done);
         if (n <= 0) break;
@@ -172,16 +167,16 @@ void CursesConsole::Close() {
     live_ = false;
 }
 
-// Back on the terminal's normal screen, the last frame once more as text.
-void CursesConsole::LeaveScreenBehind() const {
+// Back on the terminal's normal screen, the last frame as text.
+void CursesConsole::LeaveScreenBehind(const ConsoleFrame& last) const {
     bool wrapsAtLastColumn = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
     std::mbstate_t state{};
-    for (int r = 0, used = RowsUsed(); r < used; ++r) {
-        int end = shown_.columns;
-        while (end > 0 && shown_.At(r, end - 1) == Cell{}) --end;
+    for (int r = 0; r < last.rows; ++r) {
+        int end = last.columns;
+        while (end > 0 && last.At(r, end - 1).ch == ' ' && last.At(r, end - 1).bg == 0) --end;
         const Cell* previous = nullptr;
         for (int c = 0; c < end; ++c) {
-            const Cell& cell = shown_.At(r, c);
+            const Cell& cell = last.At(r, c);
             if (!previous || cell.fg != previous->fg || cell.bg != previous->bg) {
                 PutCapability("sgr0");
                 unsigned int attributes = AttributesOf(cell);
@@ -206,14 +201,6 @@ void CursesConsole::LeaveScreenBehind() const {
         PutCapability("sgr0");
         if (!(wrapsAtLastColumn && end == COLS)) collected += "\r\n";
     }
-}
-
-// The terminal's rows down to the last that shows anything.
-int CursesConsole::RowsUsed() const {
-    for (int r = shown_.rows; r > 0; --r)
-        for (int c = 0; c < shown_.columns; ++c)
-            if (!(shown_.At(r - 1, c) == Cell{})) return r;
-    return 0;
 }
 
 short CursesConsole::PairOf(const Cell& cell) const {

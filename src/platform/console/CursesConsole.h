@@ -33,8 +33,7 @@ private:
     short PairOf(const Cell& cell) const;
     unsigned int AttributesOf(const Cell& cell) const;
     std::vector<std::string> Notices() const;
-    void LeaveScreenBehind() const;
-    int RowsUsed() const;
+    void LeaveScreenBehind(const ConsoleFrame& last) const;
 
     bool live_ = false;
     bool resized_ = false;
