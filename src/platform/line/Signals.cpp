@@ -52,6 +52,8 @@ void CatchHangupSignals() {
 
 void CatchInterruptSignal() { NoteOn(SIGINT); }
 
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
 bool TakeHangupSignal() {
     if (!hangupSignalled) return false;
     hangupSignalled = 0;

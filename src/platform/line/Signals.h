@@ -8,6 +8,10 @@ void CatchHangupSignals();
 // The sysop's Ctrl-C at a tool of his own leaves the same mark.
 void CatchInterruptSignal();
 
+// A file-size limit (ulimit -f) makes a write past it fail, as a full disk
+// does, instead of killing the door half-way through a post.
+void IgnoreFileSizeSignal();
+
 // True once such a signal has come; it is taken once.
 bool TakeHangupSignal();
 
