@@ -15,7 +15,7 @@ namespace {
 std::string* kept = nullptr;
 bool keptInColour = false;
 
-void Keep(const std::string& text, int colour, int blankBefore, int blankAfter, int newline) {
+void Keep(const std::string& text, Colour colour, int blankBefore, int blankAfter, int newline) {
     *kept += TextOnLine(text, colour, blankBefore, blankAfter, newline, keptInColour);
 }
 
