@@ -7,6 +7,7 @@
 #include "platform/files/LockFile.h"
 #include "platform/Failure.h"
 #include "platform/Platform.h"
+#include "wall/DisplayFiles.h"
 #include "wall/WallStore.h"
 #include "wall/WholeWall.h"
 
@@ -99,7 +100,11 @@ void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass
     auto wall = change(old);
     // A lock taken over while this node held it: the wall is another's now.
     if (!lock.StillHeld()) OnFile(LockFileName, [] { Fail(kFileNotFoundFailure); });
-    if (wall != old) ReplaceFile(WallFileName, wall);
+    if (wall != old) {
+        ReplaceFile(WallFileName, wall);
+        // The board's logon shows these; one that cannot be written costs no post.
+        RefreshDisplayFiles(wall);
+    }
     if (whileLocked) whileLocked();
     OnFile(LockFileName, [&] { lock.Release(); });
 }

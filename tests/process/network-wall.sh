@@ -3,7 +3,8 @@
 # sshd on a high loopback port exports a directory, sshfs mounts it twice
 # (its defaults), and wall_nodes posts from four nodes on each mount and four
 # on the server's own path while a holder on the first mount keeps the lock
-# for a while. Then nothing may be left beside the wall.
+# for a while. Then nothing may be left beside the wall and its display
+# files.
 #
 #   network-wall.sh WALL_NODES SECONDS HOLD
 #
@@ -86,9 +87,10 @@ printf '\r\n%.0s' $(seq 20) >"$work/export/DAUBRITE.DAT"
 "$nodes_bin" "$seconds" "$hold" "$work/mount1:4" "$work/mount2:4" "$work/export:4"
 verdict=$?
 
-# Nothing beside the wall: no lock, no temporary, nothing a client hid.
+# Nothing beside the wall and its display files: no lock, no temporary,
+# nothing a client hid.
 for m in mount1 mount2; do "$unmount" -u "$work/$m" || verdict=1; done
-left=$(cd "$work/export" && ls -A | grep -vx DAUBRITE.DAT)
+left=$(cd "$work/export" && ls -A | grep -vx -e DAUBRITE.DAT -e DAUBRITE.ANS -e DAUBRITE.ASC)
 if [ -n "$left" ]; then
   echo "left behind: $left"
   verdict=1

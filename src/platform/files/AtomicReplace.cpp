@@ -46,7 +46,7 @@ void KeepModeAndOwner(int fd, const struct stat& old, const std::string& temp) {
     if (fchmod(fd, old.st_mode & 0777) != 0) FailOn(temp, errno);
 }
 
-void ReplaceAt(const std::string& path, const std::vector<std::string>& lines) {
+void ReplaceAt(const std::string& path, const std::string& bytes, bool synced) {
     // The checks of writing the file in place: a file this process may not
     // write stays as it is.
     struct stat old {};
@@ -63,8 +63,8 @@ void ReplaceAt(const std::string& path, const std::vector<std::string>& lines) {
     auto [fd, temp] = CreateTemporary(path, hadOld ? 0600 : 0666, !hadOld);
     try {
         if (hadOld) KeepModeAndOwner(fd, old, temp);
-        WriteAll(fd, JoinLines(lines), path);
-        if (fsync(fd) != 0) FailOn(path, errno);
+        WriteAll(fd, bytes, path);
+        if (synced && fsync(fd) != 0) FailOn(path, errno);
     } catch (...) {
         close(fd);
         unlink(temp.c_str());
@@ -81,5 +81,9 @@ void ReplaceAt(const std::string& path, const std::vector<std::string>& lines) {
 }  // namespace
 
 void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lines) {
-    OnFile(dosName, [&] { ReplaceAt(ResolvePath(dosName), lines); });
+    ReplaceFileBytes(dosName, JoinLines(lines));
+}
+
+void ReplaceFileBytes(const std::string& dosName, const std::string& bytes, bool synced) {
+    OnFile(dosName, [&] { ReplaceAt(ResolvePath(dosName), bytes, synced); });
 }

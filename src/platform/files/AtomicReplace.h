@@ -9,3 +9,9 @@
 // keeps the old one's mode, and its group and owner where this process may
 // set them. Callers let one replace of a file run at a time.
 void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lines);
+
+// The same with the bytes as they are. Without `synced` the new file is not
+// flushed to the disk before it takes the old one's place: for a file made
+// anew from another at every change, which a crash may leave empty until
+// the next change.
+void ReplaceFileBytes(const std::string& dosName, const std::string& bytes, bool synced = true);

@@ -8,6 +8,7 @@
 namespace {
 
 volatile std::sig_atomic_t hangupSignalled = 0;
+volatile std::sig_atomic_t hangupSignals = 0;
 int wakePipe[2] = {-1, -1};
 struct sigaction resizeBefore {};
 
@@ -21,6 +22,7 @@ void Wake() {
 
 void Note(int) {
     hangupSignalled = 1;
+    hangupSignals = hangupSignals + 1;
     Wake();
 }
 
@@ -57,6 +59,8 @@ bool TakeHangupSignal() {
     hangupSignalled = 0;
     return true;
 }
+
+unsigned HangupSignalsSoFar() { return static_cast<unsigned>(hangupSignals); }
 
 void WakeOnResize() {
     struct sigaction action {};

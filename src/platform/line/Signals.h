@@ -15,6 +15,9 @@ void IgnoreFileSizeSignal();
 // True once such a signal has come; it is taken once.
 bool TakeHangupSignal();
 
+// How many such signals have come in all, taken or not.
+unsigned HangupSignalsSoFar();
+
 // Also wakes a wait when the terminal is resized, beside whatever handler
 // curses has for it.
 void WakeOnResize();

@@ -1,0 +1,49 @@
+#include "wall/DisplayFiles.h"
+
+#include "io/Output.h"
+#include "platform/Failure.h"
+#include "platform/files/AtomicReplace.h"
+#include "wall/ShowWall.h"
+#include "wall/WallEntry.h"
+#include "wall/WallStore.h"
+
+namespace {
+
+// Where the text form of the wall goes instead of the caller's line.
+std::string* kept = nullptr;
+bool keptInColour = false;
+
+void Keep(const std::string& text, Colour colour, int blankBefore, int blankAfter, int newline) {
+    *kept += TextOnLine(text, colour, blankBefore, blankAfter, newline, keptInColour);
+}
+
+}  // namespace
+
+std::string WallDisplay(const std::vector<std::string>& lines, bool colour) {
+    std::string bytes;
+    kept = &bytes;
+    keptInColour = colour;
+    DrawTextWall(lines, Keep, [] {});
+    kept = nullptr;
+    return bytes;
+}
+
+int RefreshDisplayFiles(const std::vector<std::string>& wall) {
+    int failure = 0;
+    try {
+        // As reading shows the wall: its last lines.
+        std::size_t from = wall.size() > WallViewLines ? wall.size() - WallViewLines : 0;
+        std::vector<std::string> lines(wall.begin() + static_cast<long>(from), wall.end());
+        for (bool colour : {true, false}) {
+            try {
+                ReplaceFileBytes(colour ? AnsiDisplayName : PlainDisplayName, WallDisplay(lines, colour),
+                                 false);
+            } catch (const DoorFailure& f) {
+                if (failure == 0) failure = f.number;
+            }
+        }
+    } catch (const DoorFailure& f) {
+        failure = f.number;
+    }
+    return failure;
+}
