@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
-    CatchHangupSignals();
+    CatchEndingSignals();
     std::string commandText;
     for (int i = 1; i < argc; ++i) commandText += (i > 1 ? " " : "") + std::string(argv[i]);
 

@@ -47,6 +47,9 @@ public:
     // sysop-key events on the way.
     virtual void Pump() = 0;
     virtual int WaitHandle() const = 0;
+    // True once the terminal the keys come from has hung up; the console
+    // then shows nothing more.
+    virtual bool HungUp() { return false; }
 };
 
 // Shows the sysop's screen on a real terminal, or nowhere.
@@ -57,6 +60,9 @@ public:
     virtual void Show(const TextScreen& screen) = 0;
     // The same in the middle of output: a burst of it is shown as one.
     virtual void ShowSoon(const TextScreen& screen) = 0;
+    // The descriptor to wait on for room while a redraw waits for the
+    // terminal to take it; -1 when none waits.
+    virtual int OutputHandle() const { return -1; }
 };
 
 // Blocks until input may be there (caller's line or local keyboard), a

@@ -25,10 +25,10 @@ std::size_t EntryNumber(const std::string& text) {
     return number;
 }
 
-// Ctrl-C or a hang-up while the lock is awaited gives up; once the lock is
+// Ctrl-C, a hang-up or another ending signal while the lock is awaited gives up; once the lock is
 // held the rewrite is a moment and runs to its end, so no lock is left.
 void StopOnSignal() {
-    if (TakeHangupSignal()) throw BadUse{"stopped while waiting for the wall; nothing is changed"};
+    if (TakeEndingSignal() || TakeSighup()) throw BadUse{"stopped while waiting for the wall; nothing is changed"};
 }
 
 }  // namespace
@@ -37,8 +37,7 @@ std::string RemoveEntry(const std::string& numberText) {
     std::size_t number = EntryNumber(numberText);
     if (!FileExists(WallFileName))
         throw BadUse{std::string("no wall here: ") + WallFileName + " is missing"};
-    CatchHangupSignals();
-    CatchInterruptSignal();
+    CatchEndingSignals();
     WallPiece removed;
     // One line more than the door shows, to tell a wall that has more.
     ChangeWall(WallViewLines + 1, [&](std::vector<std::string> lines) {
