@@ -46,6 +46,8 @@ public:
     void SetEnv(const std::string& key, const std::string& value) { env_.emplace_back(key, value); }
     // The caller's line as the door left it.
     int CallerLine() const { return callerSlaveFd_; }
+    // The caller's end of his line or terminal.
+    int CallerTerminal() const { return callerFd_; }
     // The sysop's console as the door's terminal sees it; -1 without one.
     int Console() const { return consoleFd_; }
     // Runs this program in place of the door binary, with the door's
@@ -70,6 +72,15 @@ public:
     // door empties its input right after a prompt.
     bool CallerAnswers(const std::string& prompt, const std::string& bytes);
     void ConsoleTypes(const std::string& bytes);
+    std::size_t ConsoleTypesWithoutWaiting(const std::string& bytes);
+    // The sysop's terminal stops reading, as a frozen ssh session does:
+    // nothing drains the console from now on.
+    void ConsoleStopsReading() { consoleRead_ = false; }
+    // The sysop's terminal changes its size, as a window does; the door
+    // gets SIGWINCH from it.
+    void ResizeConsole(int columns, int rows);
+    // The sysop's terminal goes away, as when his ssh session ends.
+    void ConsoleHangsUp();
     void CallerHangsUp();
 
     int Pid() const { return pid_; }
@@ -87,6 +98,7 @@ public:
 private:
     std::size_t callerSeen_ = 0;
     std::size_t consoleSeen_ = 0;
+    bool consoleRead_ = true;
 
     bool ownsDir_ = true;
     std::string program_ = DOOR_BINARY;
