@@ -47,9 +47,10 @@ public:
     // sysop-key events on the way.
     virtual void Pump() = 0;
     virtual int WaitHandle() const = 0;
-    // True once the terminal the keys come from has hung up; the console
-    // then shows nothing more.
-    virtual bool HungUp() { return false; }
+    // True when the terminal the keys come from has hung up, now or in the
+    // last moments, so that a SIGHUP now is the one that came with it. The
+    // console shows nothing more after a hang-up.
+    virtual bool JustHungUp() { return false; }
 };
 
 // Shows the sysop's screen on a real terminal, or nowhere.

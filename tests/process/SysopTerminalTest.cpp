@@ -117,18 +117,20 @@ TEST(SysopTerminal, AHugeTerminalCostsNoMoreThanTheDoorsScreen) {
 }
 
 // The sysop's terminal going away (SIGHUP comes with it) leaves a caller on
-// his own line in the call; a SIGHUP with the terminal still there, or the
-// terminal of a local call going, ends it.
+// his own line in the call; a SIGHUP with the terminal still there or well
+// after it went, or the terminal of a local call going, ends it.
 TEST(SysopTerminal, TheConsoleGoingAwayEndsOnlyALocalCall) {
     struct Case {
         const char* what;
         bool local;
         bool consoleGoes;
+        bool sighupLater;
         bool callGoesOn;
     } cases[] = {
-        {"remote, console hangs up", false, true, true},
-        {"remote, SIGHUP", false, false, false},
-        {"local, console hangs up", true, true, false},
+        {"remote, console hangs up", false, true, false, true},
+        {"remote, SIGHUP", false, false, true, false},
+        {"remote, console hangs up, the board's SIGHUP later", false, true, true, false},
+        {"local, console hangs up", true, true, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,7 +144,8 @@ TEST(SysopTerminal, TheConsoleGoingAwayEndsOnlyALocalCall) {
             ASSERT_TRUE(door.CallerSees(kPromptEnd));
         }
         if (c.consoleGoes) door.ConsoleHangsUp();
-        else door.Signal(SIGHUP);
+        if (c.consoleGoes && c.sighupLater) usleep(2500000);
+        if (c.sighupLater) door.Signal(SIGHUP);
         if (!c.callGoesOn) {
             EXPECT_EQ(door.WaitForExit(2), 0);
             EXPECT_TRUE(LogHas(door, "      Caller Dropped Carrier!"));

@@ -48,7 +48,11 @@ constexpr int kMostColumns = 80;
 constexpr int kLayoutPipeBytes = 256 * 1024;
 // At the end, how long the terminal may take for the last screen; one
 // that takes nothing is left as it is.
-constexpr double kCloseSeconds = 0.5;
+constexpr double kCloseSeconds = 0.3;
+// The SIGHUPs a terminal's hang-up brings (from the kernel, and from the
+// shell that ran the door as it ends) come within this long of it; a later
+// one is the board's.
+constexpr double kHangUpSignalSeconds = 2;
 
 // Terminal descriptions every ncurses installation ships, for a TERM the
 // machine does not know. The VT100's margins behave as today's terminals'
@@ -295,17 +299,17 @@ void CursesConsole::FlushUntil(double deadline) {
 // keys, and the terminal is left alone.
 void CursesConsole::GoneAway() {
     live_ = false;
-    hungUp_ = true;
+    hungUpAt_ = SteadySeconds();
     pending_.clear();
     keys_.clear();
 }
 
-bool CursesConsole::HungUp() {
+bool CursesConsole::JustHungUp() {
     if (live_) {
         pollfd p{inFd_, POLLIN, 0};
         if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) GoneAway();
     }
-    return hungUp_;
+    return hungUpAt_ >= 0 && SteadySeconds() - hungUpAt_ < kHangUpSignalSeconds;
 }
 
 // Back on the terminal's normal screen, the last frame once more as text.

@@ -25,7 +25,7 @@ public:
     std::string ReadKey() override;
     void Pump() override;
     int WaitHandle() const override { return live_ ? inFd_ : -1; }
-    bool HungUp() override;
+    bool JustHungUp() override;
     void Show(const TextScreen& screen) override;
     void ShowSoon(const TextScreen& screen) override;
     int OutputHandle() const override { return live_ && !pending_.empty() ? outFd_ : -1; }
@@ -53,7 +53,7 @@ private:
     int RowsUsed() const;
 
     bool live_ = false;
-    bool hungUp_ = false;
+    double hungUpAt_ = -1;  // when the terminal was seen to hang up
     bool resized_ = false;
     int colours_ = 0;  // 16, 8, or 0 for none
     int bellsRung_ = 0;

@@ -46,9 +46,9 @@ void RaiseSysopKey(int number) {
 bool EventPending() {
     if (TakeEndingSignal()) RaiseCarrierLost();
     // The sysop's terminal hanging up sends SIGHUP as well: a caller on a
-    // line of his own goes on without the console. Any other SIGHUP, or one
-    // in a local call or on standard I/O, is the board's.
-    if (TakeSighup() && !(CallerOnOwnLine() && platform.keyboard && platform.keyboard->HungUp()))
+    // line of his own goes on without the console. Any other SIGHUP (with
+    // the console there, in a local call, on standard I/O) is the board's.
+    if (TakeSighup() && !(CallerOnOwnLine() && platform.keyboard && platform.keyboard->JustHungUp()))
         RaiseCarrierLost();
     if (platform.keyboard) platform.keyboard->Pump();
     return carrierPending || keyPending != 0 || keyDuringEnding;
