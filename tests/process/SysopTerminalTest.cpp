@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -66,6 +67,41 @@ TEST(SysopTerminal, AConsoleThatStopsReadingHoldsUpNothing) {
         EXPECT_LT(Seconds(ended), 1.0);
         EXPECT_TRUE(LogHas(door, c.logLine));
     }
+}
+
+// What a pseudo-terminal holds for a reader that has stopped.
+std::size_t PtyHolds() {
+    int master = -1, slave = -1;
+    OpenRawPty(master, slave);
+    fcntl(slave, F_SETFL, O_NONBLOCK);
+    std::string block(1024, 'x');
+    std::size_t held = 0;
+    for (ssize_t n; (n = write(slave, block.data(), block.size())) > 0;) held += static_cast<std::size_t>(n);
+    close(master);
+    close(slave);
+    return held;
+}
+
+// Thirty reads of the wall behind a stopped terminal: once it reads again
+// it gets what it held and the newest screen, not every screen between.
+TEST(SysopTerminal, AConsoleThatReadsAgainGetsTheNewestScreenOnly) {
+    DoorProcess door;
+    door.StartRemoteCall(true);
+    door.ConsoleStopsReading();
+    ASSERT_TRUE(door.CallerSees(kPromptEnd));
+    for (int i = 0; i < 30 && !testing::Test::HasFatalFailure(); ++i) ReadTheWall(door, i);
+    if (testing::Test::HasFatalFailure()) return;
+    door.ConsoleReadsAgain();
+    auto start = std::chrono::steady_clock::now();
+    while (Seconds(start) < 1) {
+        door.DrainConsole();
+        usleep(10000);
+    }
+    // A whole redraw of the screen is well under 8 KB.
+    EXPECT_LT(door.consoleBytes.size(), PtyHolds() + 8192);
+    Press(door, "q");
+    EXPECT_EQ(door.WaitForExit(), 0);
+    EXPECT_TRUE(LogHas(door, "      Caller selected Quit"));
 }
 
 // 14 MB pasted at the console, then F3: the keys beyond the keyboard

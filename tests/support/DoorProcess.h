@@ -76,6 +76,7 @@ public:
     // The sysop's terminal stops reading, as a frozen ssh session does:
     // nothing drains the console from now on.
     void ConsoleStopsReading() { consoleRead_ = false; }
+    void ConsoleReadsAgain() { consoleRead_ = true; }
     // The sysop's terminal changes its size, as a window does; the door
     // gets SIGWINCH from it.
     void ResizeConsole(int columns, int rows);

@@ -439,10 +439,11 @@ void CursesConsole::ShowSoon(const TextScreen& screen) {
 
 void CursesConsole::Show(const TextScreen& screen) {
     if (!live_) return;
+    bool caughtUp = Flush();
     if (!resized_ && screen.Changes() == changesShown_) return;
     // A terminal that has not taken the last redraw gets no other behind it:
     // once it has, it gets the newest screen, never the ones between.
-    if (!Flush()) return;
+    if (!caughtUp) return;
     resized_ = false;
     changesShown_ = screen.Changes();
     unshownSince_ = -1;
