@@ -8,6 +8,9 @@ command -v python3 >/dev/null || need+=(python3)
 [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -e /usr/include/ncursesw/curses.h ] || [ -e /usr/include/curses.h ] || need+=(libncurses-dev)
 command -v tmux >/dev/null || need+=(tmux)
+# A tosser and a mailer, for the test of two boards sharing the wall.
+command -v crashmail >/dev/null || need+=(crashmail)
+command -v binkd >/dev/null && [ -x /usr/sbin/binkd ] || need+=(binkd)
 [ -e /usr/share/terminfo/x/xterm ] || [ -e /lib/terminfo/x/xterm ] || need+=(ncurses-base)
 # The Debian package: cpack finds the libraries the door needs with dpkg-shlibdeps.
 command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)

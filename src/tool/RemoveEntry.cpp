@@ -4,10 +4,9 @@
 #include "io/StatusRows.h"
 #include "log/ActivityLog.h"
 #include "platform/console/Cp437.h"
-#include "platform/files/DosNames.h"
 #include "platform/Platform.h"
-#include "platform/line/Signals.h"
 #include "tool/BadUse.h"
+#include "tool/LockWaitSignals.h"
 #include "tool/WallToShow.h"
 #include "wall/ChangeWall.h"
 #include "wall/WallStore.h"
@@ -25,19 +24,12 @@ std::size_t EntryNumber(const std::string& text) {
     return number;
 }
 
-// Ctrl-C, a hang-up or another ending signal while the lock is awaited gives up; once the lock is
-// held the rewrite is a moment and runs to its end, so no lock is left.
-void StopOnSignal() {
-    if (TakeEndingSignal() || TakeSighup()) throw BadUse{"stopped while waiting for the wall; nothing is changed"};
-}
-
 }  // namespace
 
 std::string RemoveEntry(const std::string& numberText) {
     std::size_t number = EntryNumber(numberText);
-    if (!FileExists(WallFileName))
-        throw BadUse{std::string("no wall here: ") + WallFileName + " is missing"};
-    CatchEndingSignals();
+    RequireWall();
+    CatchLockWaitSignals();
     WallPiece removed;
     // One line more than the door shows, to tell a wall that has more.
     ChangeWall(WallViewLines + 1, [&](std::vector<std::string> lines) {

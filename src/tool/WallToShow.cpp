@@ -5,9 +5,13 @@
 #include "tool/BadUse.h"
 #include "wall/WallStore.h"
 
-std::vector<std::string> WallToShow() {
+void RequireWall() {
     if (!FileExists(WallFileName))
         throw BadUse{std::string("no wall here: ") + WallFileName + " is missing"};
+}
+
+std::vector<std::string> WallToShow() {
+    RequireWall();
     return ReadAllLines(WallFileName, WallViewLines);
 }
 

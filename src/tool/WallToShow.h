@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+// Refused when there is no wall.
+void RequireWall();
+
 // The wall's lines as a caller reads them; refused when there is no wall.
 std::vector<std::string> WallToShow();
 

@@ -9,6 +9,7 @@
 #include "tool/BadUse.h"
 #include "tool/DisplayFile.h"
 #include "tool/ListWall.h"
+#include "tool/NetExchange.h"
 #include "tool/RemoveEntry.h"
 #include "tool/WallJson.h"
 #include "tool/WebPage.h"
@@ -33,6 +34,9 @@ constexpr char kUsage[] =
     "                --plain without colour codes\n"
     "  html          the wall as a self-contained web page\n"
     "  json          the entries as JSON\n"
+    "  net export    sends the entries posted here to the wall's echo area\n"
+    "  net import    posts the area's messages from other boards on the wall\n"
+    "                (the area, this board's address and origin: WALLNET.CFG)\n"
     "\n"
     "Bad use, or a wall that cannot be read, ends with a line on standard error and\n"
     "exit code 2; nothing is written then.\n";
@@ -53,18 +57,21 @@ std::string Run(std::vector<std::string> args) {
     if (args.empty()) throw BadUse{"no command; see daubrite-wall --help"};
     const std::string command = args[0];
     bool plain = command == "ans" && args.size() == 2 && args[1] == "--plain";
-    std::size_t wanted = command == "remove" ? 2 : plain ? 2 : 1;
+    bool net = command == "net" && args.size() == 2 && (args[1] == "export" || args[1] == "import");
+    std::size_t wanted = command == "remove" || command == "net" || plain ? 2 : 1;
     bool known = command == "list" || command == "remove" || command == "ans" ||
-                 command == "html" || command == "json";
+                 command == "html" || command == "json" || command == "net";
     if (!known) throw BadUse{"unknown command \"" + command + "\"; see daubrite-wall --help"};
-    if (args.size() != wanted)
+    if (args.size() != wanted || (command == "net" && !net))
         throw BadUse{command == "remove" ? "remove takes the entry's number"
                      : command == "ans"  ? "ans takes --plain and nothing else"
+                     : command == "net"  ? "net takes export or import"
                                          : command + " takes no argument"};
     if (command == "list") return ListWall(ColourWanted());
     if (command == "remove") return RemoveEntry(args[1]);
     if (command == "ans") return DisplayFile(!plain);
     if (command == "html") return WebPage();
+    if (command == "net") return args[1] == "export" ? NetExport() : NetImport();
     return WallJson();
 }
 

@@ -49,7 +49,8 @@ void TakeLock(LockFile& lock, void (*eachPass)()) {
 
 }  // namespace
 
-void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass)()) {
+void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass)(),
+                const std::function<void()>& whileLocked) {
     DirectoryTurn turn;
     WaitForTurn(turn, eachPass);
     LockFile lock(LockFileName);
@@ -57,6 +58,8 @@ void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass
     // A failure while the lock is held lets it go.
     auto old = FileExists(WallFileName) ? ReadAllLines(WallFileName, readLimit)
                                         : std::vector<std::string>{};
-    ReplaceFile(WallFileName, change(std::move(old)));
+    auto wall = change(old);
+    if (wall != old) ReplaceFile(WallFileName, wall);
+    if (whileLocked) whileLocked();
     lock.Release();
 }

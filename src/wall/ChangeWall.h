@@ -11,9 +11,11 @@ inline constexpr char LockFileName[] = "WORKING.TMP";
 using WallChange = std::function<std::vector<std::string>(std::vector<std::string>)>;
 
 // Takes the node lock, reads at most `readLimit` lines of the wall,
-// replaces the wall with what `change` makes of them and lets the lock go.
-// Readers see the old wall or the new one, never a part of either.
+// replaces the wall with what `change` makes of them (a wall that comes back
+// unchanged is left as it is), runs `whileLocked`, if given, and lets the
+// lock go. Readers see the old wall or the new one, never a part of either.
 // `eachPass` runs on every pass of the wait for the lock, the writer's own
 // watch (it may end the writer there); nothing holds the lock yet then. A
 // left-over lock that cannot be taken over is the failure it meets.
-void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass)());
+void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass)(),
+                const std::function<void()>& whileLocked = {});

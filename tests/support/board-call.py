@@ -9,47 +9,13 @@ a line, signs it and quits.
 
 Usage: board-call.py PREFIX    (PREFIX holds bin/daubrite and share/daubrite/)"""
 import os
-import pty
-import select
 import shutil
-import signal
 import sys
 import tempfile
-import time
 
-PROMPT_END = b"\x1b[1;35m>uit? \x1b[0m"
+from door_caller import PROMPT_END, Caller, Fail
+
 LINE = "Packed, unpacked and posted"
-
-
-def Fail(why, seen=b""):
-    if seen:
-        why += "\n--- the caller saw:\n" + repr(seen[-600:])
-    sys.exit("board call: " + why)
-
-
-class Caller:
-    def __init__(self, fd):
-        self.fd, self.seen, self.at = fd, b"", 0
-
-    def Sees(self, text, seconds=10):
-        deadline = time.monotonic() + seconds
-        while (found := self.seen.find(text, self.at)) < 0:
-            left = deadline - time.monotonic()
-            if left <= 0 or not select.select([self.fd], [], [], left)[0]:
-                Fail("no %r" % text, self.seen or b"(nothing)")
-            try:
-                data = os.read(self.fd, 4096)
-            except OSError:
-                data = b""
-            if not data:
-                Fail("the line closed before %r" % text, self.seen)
-            self.seen += data
-        self.at = found + len(text)
-
-    def Answers(self, prompt, keys):
-        self.Sees(prompt)
-        time.sleep(0.1)  # the door empties its input right after a prompt
-        os.write(self.fd, keys)
 
 
 def Main(prefix):
@@ -74,40 +40,14 @@ def Main(prefix):
         env["PATH"] = os.path.join(prefix, "bin") + os.pathsep + env.get("PATH", "/usr/bin:/bin")
         env["TERM"] = "xterm"
         wrapper = os.path.join(door, "run-daubrite.sh")
-        pid, fd = pty.fork()
-        if pid == 0:
-            os.chdir("/")  # the wrapper finds its own directory
-            try:
-                os.execve(wrapper, [wrapper, "1"], env)
-            except OSError as e:
-                os.write(2, ("cannot run %s: %s\n" % (wrapper, e.strerror)).encode())
-            os._exit(127)
-        caller = Caller(fd)
-        try:
+        # The wrapper finds its own directory.
+        with Caller([wrapper, "1"], env, "/") as caller:
             caller.Answers(PROMPT_END, b"r")
             caller.Answers(b"  < ENTER >", b"\r")
-            caller.Answers(PROMPT_END, b"a")
-            caller.Answers(b"\x1b[1;37m  \x1b[0m", LINE.encode() + b"\r")
-            caller.Answers(b"> \x1b[0m", b"n")
-            caller.Answers(PROMPT_END, b"q")
-            caller.Sees(b" Quit, I've seen enough...")
-            deadline = time.monotonic() + 10
-            while (done := os.waitpid(pid, os.WNOHANG))[0] == 0:
-                if time.monotonic() > deadline:
-                    Fail("the door did not end after Quit", caller.seen)
-                try:  # keep the line drained while the door says goodbye
-                    if select.select([fd], [], [], 0.05)[0]:
-                        os.read(fd, 4096)
-                except OSError:
-                    pass
-            pid = 0
-            if os.waitstatus_to_exitcode(done[1]) != 0:
-                Fail("exit code %d" % os.waitstatus_to_exitcode(done[1]))
-        finally:
-            if pid:
-                os.kill(pid, signal.SIGKILL)
-                os.waitpid(pid, 0)
-            os.close(fd)
+            caller.Posts(LINE)
+            code = caller.Quits()
+        if code != 0:
+            Fail("exit code %d" % code)
 
         def Lines(name):
             with open(name, "rb") as f:

@@ -1,0 +1,81 @@
+#include "platform/files/ForeignFiles.h"
+
+#include "platform/Failure.h"
+#include "platform/files/DosWriters.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+mode_t CreationMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+std::string ReadFileBytes(const std::string& path, std::size_t limit) {
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) Fail(errno == ELOOP ? 75 : FailureFromErrno(errno, path));
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        Fail(75);
+    }
+    std::string bytes;
+    char buf[4096];
+    while (bytes.size() < limit) {
+        ssize_t n = read(fd, buf, std::min(sizeof buf, limit - bytes.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int err = errno;
+            close(fd);
+            Fail(FailureFromErrno(err, path));
+        }
+        if (n == 0) break;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return bytes;
+}
+
+std::vector<std::string> DirectoryNames(const std::string& path) {
+    DIR* d = opendir(path.c_str());
+    if (!d) Fail(FailureFromErrno(errno, path));
+    std::vector<std::string> names;
+    while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(d);
+    return names;
+}
+
+bool PublishNewFile(const std::string& path, const std::string& bytes) {
+    std::string temp = path + ".tmp.XXXXXX";
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) Fail(FailureFromErrno(errno, temp));
+    bool placed = false;
+    try {
+        if (fchmod(fd, CreationMode()) != 0) Fail(FailureFromErrno(errno, temp));
+        WriteAll(fd, bytes, temp);
+        if (fsync(fd) != 0) Fail(FailureFromErrno(errno, temp));
+        // link() takes the name only when it is free, in one step.
+        placed = link(temp.c_str(), path.c_str()) == 0;
+        if (!placed && errno != EEXIST) Fail(FailureFromErrno(errno, path));
+    } catch (...) {
+        close(fd);
+        unlink(temp.c_str());
+        throw;
+    }
+    close(fd);
+    unlink(temp.c_str());
+    return placed;
+}
