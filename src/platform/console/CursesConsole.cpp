@@ -392,7 +392,7 @@ void CursesConsole::ReadTerminal() {
     lastRead_ = SteadySeconds();
     if (TakeResizeSignal()) TakeSize();
     Flush();
-    std::vector<TerminalKey> keys;
+    std::vector<TerminalKey>& keys = decoded_;
     char buf[4096];
     for (int reads = 0; live_ && reads < kReadsAtOnce;) {
         ssize_t n = read(inFd_, buf, sizeof buf);

@@ -71,5 +71,6 @@ private:
     FILE* cursesOut_ = nullptr;
     std::string pending_;  // what the terminal has not taken yet
     KeyDecoder decoder_;
+    std::vector<TerminalKey> decoded_;  // kept, so that a paste allocates nothing a read
     std::deque<std::string> keys_;
 };

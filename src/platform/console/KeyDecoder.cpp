@@ -12,14 +12,20 @@ void KeyDecoder::Define(const std::string& sequence, const TerminalKey& key) {
 }
 
 void KeyDecoder::Take(std::string_view bytes, std::vector<TerminalKey>& keys) {
-    std::string text = held_ + std::string(bytes);
-    held_.clear();
+    // Only what was held is copied: a paste goes through as it came.
+    std::string joined;
+    std::string_view text = bytes;
+    if (!held_.empty()) {
+        joined = held_ + std::string(bytes);
+        text = joined;
+        held_.clear();
+    }
     for (std::size_t at = 0; at < text.size();) {
         if (!starts_[static_cast<unsigned char>(text[at])]) {
             TakeCharacter(text[at++], keys);
             continue;
         }
-        std::string_view rest = std::string_view(text).substr(at);
+        std::string_view rest = text.substr(at);
         const std::pair<std::string, TerminalKey>* whole = nullptr;
         bool cutOff = false;
         for (const auto& known : sequences_) {
