@@ -176,12 +176,18 @@ bool CursesConsole::OpenTerminal() {
 }
 
 // Curses learns the size from the environment, as the pipe it writes to
-// has none: the terminal's own, within the door's screen.
+// has none: LINES and COLUMNS where they are set, as curses takes them,
+// else the terminal's own, and never more than the door's screen.
 void CursesConsole::SizeForCurses() const {
     winsize size{};
-    if (ioctl(outFd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
-    setenv("LINES", std::to_string(std::min<int>(size.ws_row, kMostRows)).c_str(), 1);
-    setenv("COLUMNS", std::to_string(std::min<int>(size.ws_col, kMostColumns)).c_str(), 1);
+    if (ioctl(outFd_, TIOCGWINSZ, &size) != 0) size = {};
+    auto limit = [](const char* name, int told, int most) {
+        const char* set = std::getenv(name);
+        int value = set && std::atoi(set) > 0 ? std::atoi(set) : told;
+        if (value > 0) setenv(name, std::to_string(std::min(value, most)).c_str(), 1);
+    };
+    limit("LINES", size.ws_row, kMostRows);
+    limit("COLUMNS", size.ws_col, kMostColumns);
 }
 
 bool CursesConsole::OpenCurses() {
