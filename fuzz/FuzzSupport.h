@@ -2,16 +2,22 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 
 // A door directory of its own for the whole fuzzing run, the current
-// directory from the first input on.
+// directory from the first input on, removed when the run ends. (A crash
+// leaves it, beside the input that did it.)
 inline void EnterFuzzDirectory() {
+    static char directory[] = "/tmp/daubrite-fuzz-XXXXXX";
     static bool entered = [] {
-        char pattern[] = "/tmp/daubrite-fuzz-XXXXXX";
-        if (!mkdtemp(pattern) || chdir(pattern) != 0) std::abort();
+        if (!mkdtemp(directory) || chdir(directory) != 0) std::abort();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(directory, ignored);
+        });
         return true;
     }();
     (void)entered;

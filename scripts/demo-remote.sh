@@ -1,18 +1,14 @@
 #!/usr/bin/env bash
 # A remote call in this terminal, both sides at once, each a full screen of
-# its own: a tmux window for the caller (on the door's COM2) and one for the
-# sysop's console, F12 or Ctrl-b n switching between them. The call's files
-# are laid afresh in demo/ every time; the wall and the log stay.
-# Needs tmux and python3 (installed when missing).
+# its own: a tmux window "caller" (the caller's terminal, on the door's
+# COM2) and a window "sysop" (the sysop's console), named on the bottom
+# line, F12 or Ctrl-b n switching between them. The call's files are laid
+# afresh in demo/ every time; the wall and the log stay.
+# Needs tmux and python3 besides the door's build (installed when missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -t 0 ] && [ -t 1 ] || { echo "demo-remote.sh needs a terminal."; exit 1; }
-command -v tmux >/dev/null && command -v python3 >/dev/null || {
-  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq tmux python3
-}
-bash scripts/build-door.sh
+bash scripts/build-door.sh remote
 mkdir -p demo
 cp examples/DAUBRITE.CFG examples/NOBRAIN.DAT demo/
 cp examples/DOOR-REMOTE.SYS demo/DOOR.SYS
@@ -24,28 +20,36 @@ run=$(mktemp -d /tmp/daubrite-demo-XXXXXX)
 line="$run/line"
 t() { TMUX= tmux -S "$run/tmux" -f /dev/null "$@"; }
 trap 't kill-server 2>/dev/null || true; rm -rf "$run"' EXIT
+# A closed terminal or a Ctrl-C still goes out through the line above.
+trap 'exit 129' HUP INT TERM
 
 cat >"$run/caller.txt" <<'TEXT'
  The Daubrite Wall: a remote call, both sides in this terminal
 
- This window is the caller's terminal, on the door's COM2. The sysop's
- console is in a second window:
+ This window, "caller" on the bottom line, is the caller's terminal on the
+ door's COM2. The window "sysop" is the sysop's console.
 
-   F12 (or Ctrl-b n)   switches between the caller and the sysop
-   F1 to F4            on the sysop's side: F1 returns the caller with a
+   F12 (or Ctrl-b n)   in either window: switches to the other one
+   Ctrl-]              in either window: hangs the caller up
+   F1 to F4            in the sysop's window: F1 returns the caller with a
                        notice, F2 at once, F3 hangs up, F4 hangs up with
                        line noise
-   Ctrl-]              on the caller's side: hangs up
+   Ctrl-b d            leaves the demo at once
 
- When the call ends, both sides close.
+ When the call ends, both windows close.
 
  Press Enter to call the door.
 TEXT
 cat >"$run/sysop.txt" <<'TEXT'
- The sysop's console: the door shows the call here once the caller calls.
- F12 (or Ctrl-b n) goes back to the caller's window.
-TEXT
+ The sysop's console: the door shows the call here once the caller calls
+ (press Enter in the window "caller").
 
+   F12 (or Ctrl-b n)   switches to the caller's window
+   F1 to F4            once the call is on: F1 returns the caller with a
+                       notice, F2 at once, F3 hangs up, F4 hangs up with
+                       line noise
+   Ctrl-]              hangs the caller up, from either window
+TEXT
 caller="clear; cat '$run/caller.txt'; read -r _; clear
   exec python3 '$top/scripts/caller-terminal.py' '$line'"
 # The door ends the call for both sides: a moment after it has ended (for
@@ -60,8 +64,19 @@ sysop="clear; cat '$run/sysop.txt'
 read -r rows cols < <(stty size)
 t new-session -d -x "$cols" -y "$rows" -s demo -n caller "$caller"
 t new-window -d -t demo -n sysop "$sysop"
-t set-option -t demo status off >/dev/null
+# The bottom line names both windows, the one shown in reverse, and the keys.
+t set-option -g status on >/dev/null
+t set-option -g status-style "bg=blue,fg=white" >/dev/null
+t set-option -g status-left " The Daubrite Wall " >/dev/null
+t set-option -g status-left-length 20 >/dev/null
+t set-option -g status-right " F12: the other window  Ctrl-]: hang up " >/dev/null
+t set-option -g status-right-length 45 >/dev/null
+t set-option -g -w window-status-format " #W " >/dev/null
+t set-option -g -w window-status-current-format "#[reverse] #W #[noreverse]" >/dev/null
+t set-option -g -w automatic-rename off >/dev/null
 t bind-key -n F12 next-window
+# Ctrl-] reaches the caller's terminal, which hangs up, from either window.
+t bind-key -n C-] send-keys -t demo:caller C-]
 t attach -t demo:caller || true
 # Left by a detach (Ctrl-b d): ending tmux hangs the door up, which then
 # takes a moment to log the dropped carrier.

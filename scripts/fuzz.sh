@@ -3,13 +3,15 @@
 # UndefinedBehaviorSanitizer on) and runs each for the given seconds
 # (default 20) from its seed corpus in fuzz/corpus/. New inputs go to
 # build-fuzz/corpus/, or to FUZZ_CORPUS_OUT; a crash stops the run and leaves
-# its input as build-fuzz/crash-*.
+# its input as build-fuzz/crash-*. Further arguments go to cmake's configure
+# step; JOBS (default: the machine's cores) is how many compilers run at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-20}"
+shift || true
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DDAUBRITE_FUZZ=ON \
-  -DDAUBRITE_TESTS=OFF -DDAUBRITE_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j2 --target NumberFuzz FileReadersFuzz CallFuzz
+  -DDAUBRITE_TESTS=OFF -DDAUBRITE_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake --build build-fuzz -j"${JOBS:-$(nproc)}" --target NumberFuzz FileReadersFuzz CallFuzz
 # Absolute paths: the targets work in a door directory of their own.
 top="$(pwd)"
 out="$(realpath -m "${FUZZ_CORPUS_OUT:-build-fuzz/corpus}")"

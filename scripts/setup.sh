@@ -1,27 +1,74 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need when it is missing (Debian).
+# Installs with apt-get what is missing (Debian and its kin) for the given
+# jobs, by default the door alone:
+#   door    the compiler, CMake and ncursesw: the door, the wall tool, demo.sh
+#   remote  tmux and Python 3 as well, for demo-remote.sh
+#   tests   GoogleTest, Python 3, tmux, the terminal descriptions, dpkg-dev,
+#           crashmail and binkd, for the suite, the benchmarks, the install
+#           and package checks and the two-board exchange
+#   fuzz    clang++ and its libFuzzer runtime, for fuzz.sh
+# Runs as root, or through sudo for another user.
 set -euo pipefail
+jobs=("${@:-door}")
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+
+updated=""
+Update() {
+  [ -n "$updated" ] || $SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
+  updated=yes
+}
+Install() {  # Install PACKAGE...
+  [ $# -gt 0 ] || return 0
+  Update
+  $SUDO env DEBIAN_FRONTEND=noninteractive \
+    apt-get -o DPkg::Lock::Timeout=600 install -y -qq "$@"
+}
+
 need=()
-command -v cmake >/dev/null || need+=(cmake)
-command -v g++ >/dev/null || need+=(g++)
-command -v python3 >/dev/null || need+=(python3)
-[ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
-[ -e /usr/include/ncursesw/curses.h ] || [ -e /usr/include/curses.h ] || need+=(libncurses-dev)
-command -v tmux >/dev/null || need+=(tmux)
-# A tosser and a mailer, for the test of two boards sharing the wall.
-command -v crashmail >/dev/null || need+=(crashmail)
-command -v binkd >/dev/null && [ -x /usr/sbin/binkd ] || need+=(binkd)
-[ -e /usr/share/terminfo/x/xterm ] || [ -e /lib/terminfo/x/xterm ] || need+=(ncurses-base)
-# The Debian package: cpack finds the libraries the door needs with dpkg-shlibdeps.
-command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
-command -v readelf >/dev/null || need+=(binutils)
-# clang++ and its libFuzzer runtime, for the fuzz targets.
-command -v clang++ >/dev/null || need+=(clang)
-compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
-  need+=(libclang-rt-14-dev)
-if [ ${#need[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}"
+for job in "${jobs[@]}"; do
+  case $job in
+    door|remote|tests|fuzz) ;;
+    *) echo "setup.sh: no job '$job' (door, remote, tests, fuzz)" >&2; exit 2 ;;
+  esac
+  command -v cmake >/dev/null || need+=(cmake)
+  command -v make >/dev/null || need+=(make)
+  command -v g++ >/dev/null || need+=(g++)
+  [ -e /usr/include/ncursesw/curses.h ] || [ -e /usr/include/curses.h ] || need+=(libncurses-dev)
+  if [ "$job" = remote ] || [ "$job" = tests ]; then
+    command -v python3 >/dev/null || need+=(python3)
+    command -v tmux >/dev/null || need+=(tmux)
+  fi
+  if [ "$job" = tests ]; then
+    [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+    [ -e /usr/share/terminfo/x/xterm ] || [ -e /lib/terminfo/x/xterm ] || need+=(ncurses-base)
+    # The package check: cpack finds the libraries the door needs with
+    # dpkg-shlibdeps; readelf looks for symbols left in.
+    command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
+    command -v readelf >/dev/null || need+=(binutils)
+    # A tosser and a mailer, for the test of two boards sharing the wall.
+    command -v crashmail >/dev/null || need+=(crashmail)
+    command -v binkd >/dev/null && [ -x /usr/sbin/binkd ] || need+=(binkd)
+  fi
+  if [ "$job" = fuzz ]; then
+    command -v clang++ >/dev/null || need+=(clang)
+  fi
+done
+Install $(printf '%s\n' "${need[@]}" | sort -u)
+
+# libFuzzer comes apart from clang, in the runtime package of clang's own
+# major version (libclang-rt-N-dev; once in libclang-common-N-dev).
+if [[ " ${jobs[*]} " == *" fuzz "* ]]; then
+  FuzzerLinks() {
+    echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |
+      clang++ -fsanitize=fuzzer -x c++ - -o /dev/null 2>/dev/null
+  }
+  if ! FuzzerLinks; then
+    major=$(clang++ -dumpversion | cut -d. -f1)
+    Update
+    for runtime in "libclang-rt-$major-dev" "libclang-common-$major-dev"; do
+      if apt-cache show "$runtime" >/dev/null 2>&1; then Install "$runtime"; break; fi
+    done
+    FuzzerLinks || { echo "setup.sh: no libFuzzer runtime for clang $major" >&2; exit 1; }
+  fi
 fi

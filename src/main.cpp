@@ -1,4 +1,5 @@
 #include "call/RunCall.h"
+#include "call/SetupCheck.h"
 #include "platform/console/CursesConsole.h"
 #include "platform/Platform.h"
 #include "platform/line/PollWaiter.h"
@@ -6,15 +7,34 @@
 #include "platform/SystemClock.h"
 #include "platform/line/TermiosPort.h"
 #include "platform/console/TextScreen.h"
+#include "state/CallState.h"
+#include "state/Text.h"
 
 #include <csignal>
+#include <cstdio>
+#include <string_view>
 
-int main(int argc, char** argv) {
-    std::signal(SIGPIPE, SIG_IGN);
-    CatchEndingSignals();
-    std::string commandText;
-    for (int i = 1; i < argc; ++i) commandText += (i > 1 ? " " : "") + std::string(argv[i]);
+namespace {
 
+constexpr char kUsage[] =
+    "Usage: daubrite CONFIG-FILE\n"
+    "       daubrite --check CONFIG-FILE [CONFIG-FILE ...]\n"
+    "The Daubrite Wall, a BBS door: the board runs it for one caller in the door's\n"
+    "directory, with the node's configuration file (six lines) as its argument.\n"
+    "\n"
+    "  --check      checks each node's set-up as a call would find it, without a\n"
+    "               call and without writing any file; exit code 0 when a call\n"
+    "               would go through, 1 otherwise\n"
+    "  --help       this text\n"
+    "  --version    the version\n"
+    "\n"
+    "Environment:\n"
+    "  DAUBRITE_COM1 to DAUBRITE_COM4   the device of a COM port, or \"stdio\" for\n"
+    "                                   the door's standard input and output\n"
+    "  DAUBRITE_SYSLOG_SOCKET           the Unix datagram socket failures are\n"
+    "                                   reported to, in place of /dev/log\n";
+
+int Call(const std::string& commandText) {
     SystemClock clock;
     TermiosPort port;
     TextScreen screen;  // outlives the console, which leaves it on the terminal
@@ -28,4 +48,21 @@ int main(int argc, char** argv) {
     console.Show(screen);
     console.Close();
     return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // These answer without touching a file; anything else names the
+    // configuration file.
+    std::string_view first = argc > 1 ? argv[1] : "";
+    if (first == "--help") return std::fputs(kUsage, stdout) < 0;
+    if (first == "--version") return std::printf("daubrite %s\n", Trim(ProgramVersion).c_str()) < 0;
+    if (first == "--check") return CheckSetup(std::vector<std::string>(argv + 2, argv + argc));
+
+    std::signal(SIGPIPE, SIG_IGN);
+    CatchEndingSignals();
+    std::string commandText;
+    for (int i = 1; i < argc; ++i) commandText += (i > 1 ? " " : "") + std::string(argv[i]);
+    return Call(commandText);
 }

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# `cpack -G DEB` makes a package that holds every file of
-# tests/installed-files.txt under /usr, owned by root with its mode, and
-# nothing else; it depends on the ncurses runtime the door links; and the
+# `cpack -G DEB` makes a package of the build's version that holds every
+# file of tests/installed-files.txt under /usr, owned by root with its mode,
+# and nothing else; it depends on the ncurses runtime the door links; and the
 # door unpacked from it, stripped, runs a whole call through its node wrapper.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$1
+build=$1 version=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
@@ -30,6 +30,7 @@ for lib in libncursesw6 libtinfo6; do
   [[ ", $depends" == *", $lib "* ]] || { echo "Depends lacks $lib: $depends"; exit 1; }
 done
 [ "$(dpkg-deb -f "$deb" Package)" = daubrite ] || { echo "the package is not named daubrite"; exit 1; }
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || { echo "the package's version is not $version"; exit 1; }
 dpkg-deb -x "$deb" "$work/root"
 if readelf -S "$work/root/usr/bin/daubrite" | grep -Eq '\.debug_|\.symtab'; then
   echo "the packaged door keeps debug information or symbols"; exit 1

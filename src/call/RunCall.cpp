@@ -16,6 +16,7 @@
 #include "platform/line/Events.h"
 #include "platform/Failure.h"
 #include "platform/Platform.h"
+#include "platform/SystemLog.h"
 #include "wall/WallStore.h"
 
 #include <cstdio>
@@ -91,6 +92,20 @@ void LogArrival() {
     MainMenu();
 }
 
+// What an exception that nobody expected says of itself.
+std::string WhatWasThrown() {
+    try {
+        throw;
+    } catch (const DoorFailure& failure) {
+        std::string detail = FailureDetail(failure);
+        return "failure " + std::to_string(failure.number) + (detail.empty() ? "" : " " + detail);
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "an exception of unknown type";
+    }
+}
+
 }  // namespace
 
 int RunCall(const std::string& commandText) {
@@ -101,16 +116,17 @@ int RunCall(const std::string& commandText) {
         try {
             StartCall();
         } catch (const DoorFailure& failure) {
-            HandleFailure(failure.number);
+            HandleFailure(failure);
         } catch (const std::bad_alloc&) {
-            HandleFailure(kOutOfMemoryFailure);
-        } catch (const std::exception&) {
-            HandleFailure(kInternalFailure);
+            HandleFailure({kOutOfMemoryFailure, {}, {}, "out of memory"});
+        } catch (const std::exception& error) {
+            HandleFailure({kInternalFailure, {}, {}, error.what()});
         }
     } catch (const CallEnded&) {
     } catch (...) {
         // The handler's own steps failed: the door still ends with 0 and
-        // main still gives the terminal back.
+        // main still gives the terminal back, and the sysop learns of it.
+        SendToSystemLog("the failure report could not be completed: " + WhatWasThrown());
     }
     return 0;
 }

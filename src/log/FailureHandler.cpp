@@ -7,6 +7,8 @@
 #include "log/ActivityLog.h"
 #include "platform/line/Events.h"
 #include "platform/Failure.h"
+#include "platform/files/DosNames.h"
+#include "platform/SystemLog.h"
 #include "platform/Platform.h"
 
 FailureText FailureTextOf(int number) {
@@ -45,15 +47,30 @@ void LogFailure(int number, const FailureText& text) {
 
 }  // namespace
 
-void HandleFailure(int number) {
+std::string FailureDetail(const DoorFailure& failure) {
+    std::string detail = failure.name;
+    if (!failure.path.empty()) {
+        if (!detail.empty()) detail += " ";
+        detail += "(" + AbsolutePath(failure.path) + ")";
+    }
+    if (!failure.reason.empty()) detail += (detail.empty() ? "" : ": ") + failure.reason;
+    return detail;
+}
+
+void HandleFailure(const DoorFailure& failure) {
+    int number = failure.number;
     DisarmEvents();
     CloseAllFiles();
     SendRipClear();
     FailureText text = FailureTextOf(number);
+    std::string detail = FailureDetail(failure);
+    SendToSystemLog("ERROR " + std::to_string(number) + ": " + text.message +
+                    (detail.empty() ? "" : " " + detail));
     std::string indent(12, ' ');
     LogFailure(number, text);
     Local().PrintLine(indent + text.message);
     if (text.checkLine) Local().PrintLine(indent + CheckLineText);
+    if (!detail.empty()) Local().PrintLine(indent + detail);
     Local().Bell();
     SendText("An Error Has Occured! Please Notify Sysop!", 1, 1, 1, 1);
     CloseAllFiles();

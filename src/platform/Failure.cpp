@@ -1,9 +1,18 @@
 #include "platform/Failure.h"
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
-void Fail(int number) { throw DoorFailure{number}; }
+void Fail(int number) { throw DoorFailure{number, {}, {}, {}}; }
+
+void FailOn(const std::string& path, int err) {
+    throw DoorFailure{FailureFromErrno(err, path), {}, path, std::strerror(err)};
+}
+
+void FailOn(const std::string& path, int number, const std::string& reason) {
+    throw DoorFailure{number, {}, path, reason};
+}
 
 namespace {
 

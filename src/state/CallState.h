@@ -57,6 +57,7 @@ struct CallState {
 extern CallState call;
 
 inline constexpr char ProgramName[] = "Daubrite ";
-inline constexpr char ProgramVersion[] = "2.00 ";
+// DAUBRITE_VERSION comes from the build (CMakeLists.txt holds it).
+inline constexpr char ProgramVersion[] = DAUBRITE_VERSION " ";
 inline constexpr char CRLF[] = "\r\n";
 inline constexpr char ESC = 27;

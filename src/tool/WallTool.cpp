@@ -1,6 +1,8 @@
 // daubrite-wall: the sysop's tool for the door's wall, beside the door and
 // on its own code: the same reading, layout, lock and replace.
 #include "log/FailureHandler.h"
+#include "state/CallState.h"
+#include "state/Text.h"
 #include "platform/Failure.h"
 #include "platform/Platform.h"
 #include "platform/line/PollWaiter.h"
@@ -14,6 +16,7 @@
 #include "tool/WallJson.h"
 #include "tool/WebPage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +40,7 @@ constexpr char kUsage[] =
     "  net export    sends the entries posted here to the wall's echo area\n"
     "  net import    posts the area's messages from other boards on the wall\n"
     "                (the area, this board's address and origin: WALLNET.CFG)\n"
+    "  --version     the version\n"
     "\n"
     "Bad use, or a wall that cannot be read, ends with a line on standard error and\n"
     "exit code 2; nothing is written then.\n";
@@ -46,8 +50,61 @@ bool ColourWanted() {
     return isatty(STDOUT_FILENO) && (noColour == nullptr || *noColour == '\0');
 }
 
+using Args = std::vector<std::string>;
+
+std::string Help(const Args&) { return kUsage; }
+std::string Version(const Args&) { return "daubrite-wall " + Trim(ProgramVersion) + "\n"; }
+std::string List(const Args&) { return ListWall(ColourWanted()); }
+std::string Remove(const Args& args) { return RemoveEntry(args[0]); }
+std::string Ans(const Args& args) { return DisplayFile(args.empty()); }
+std::string Html(const Args&) { return WebPage(); }
+std::string Json(const Args&) { return WallJson(); }
+std::string Export(const Args&) { return NetExport(); }
+std::string Import(const Args&) { return NetImport(); }
+
+// A command, the arguments it takes, and what it says to any others. A
+// command of several forms has a row for each.
+struct Command {
+    const char* name;
+    std::size_t fewest;
+    std::size_t most;
+    const char* firstWord;  // what the first argument must be, when given; any when null
+    const char* badArguments;
+    std::string (*Run)(const Args& args);
+};
+
+const Command kCommands[] = {
+    {"--help", 0, 0, nullptr, "--help takes no argument", Help},
+    {"-h", 0, 0, nullptr, "-h takes no argument", Help},
+    {"--version", 0, 0, nullptr, "--version takes no argument", Version},
+    {"list", 0, 0, nullptr, "list takes no argument", List},
+    {"remove", 1, 1, nullptr, "remove takes the entry's number", Remove},
+    {"ans", 0, 1, "--plain", "ans takes --plain and nothing else", Ans},
+    {"html", 0, 0, nullptr, "html takes no argument", Html},
+    {"json", 0, 0, nullptr, "json takes no argument", Json},
+    {"net", 1, 1, "export", "net takes export or import", Export},
+    {"net", 1, 1, "import", "net takes export or import", Import},
+};
+
+bool Fits(const Command& command, const Args& rest) {
+    return rest.size() >= command.fewest && rest.size() <= command.most &&
+           (!command.firstWord || rest.empty() || rest[0] == command.firstWord);
+}
+
+// The row of the command that takes these arguments.
+const Command& CommandFor(const std::string& name, const Args& rest) {
+    const Command* named = nullptr;
+    for (const Command& command : kCommands) {
+        if (name != command.name) continue;
+        if (Fits(command, rest)) return command;
+        if (!named) named = &command;
+    }
+    if (!named) throw BadUse{"unknown command \"" + name + "\"; see daubrite-wall --help"};
+    throw BadUse{named->badArguments};
+}
+
 // Bad use is refused before the wall is read.
-std::string Run(std::vector<std::string> args) {
+std::string Run(Args args) {
     if (args.size() >= 1 && args[0] == "-C") {
         if (args.size() < 2) throw BadUse{"-C needs the door's directory"};
         if (chdir(args[1].c_str()) != 0)
@@ -55,36 +112,19 @@ std::string Run(std::vector<std::string> args) {
         args.erase(args.begin(), args.begin() + 2);
     }
     if (args.empty()) throw BadUse{"no command; see daubrite-wall --help"};
-    const std::string command = args[0];
-    bool plain = command == "ans" && args.size() == 2 && args[1] == "--plain";
-    bool net = command == "net" && args.size() == 2 && (args[1] == "export" || args[1] == "import");
-    std::size_t wanted = command == "remove" || command == "net" || plain ? 2 : 1;
-    bool known = command == "list" || command == "remove" || command == "ans" ||
-                 command == "html" || command == "json" || command == "net";
-    if (!known) throw BadUse{"unknown command \"" + command + "\"; see daubrite-wall --help"};
-    if (args.size() != wanted || (command == "net" && !net))
-        throw BadUse{command == "remove" ? "remove takes the entry's number"
-                     : command == "ans"  ? "ans takes --plain and nothing else"
-                     : command == "net"  ? "net takes export or import"
-                                         : command + " takes no argument"};
-    if (command == "list") return ListWall(ColourWanted());
-    if (command == "remove") return RemoveEntry(args[1]);
-    if (command == "ans") return DisplayFile(!plain);
-    if (command == "html") return WebPage();
-    if (command == "net") return args[1] == "export" ? NetExport() : NetImport();
-    return WallJson();
+    Args rest(args.begin() + 1, args.end());
+    return CommandFor(args[0], rest).Run(rest);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    for (const auto& arg : args) {
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-    }
+    // --help and --version anywhere answer before anything else is looked at.
+    auto asked = std::find_if(args.begin(), args.end(), [](const std::string& arg) {
+        return arg == "--help" || arg == "-h" || arg == "--version";
+    });
+    if (asked != args.end()) args = {*asked};
     // The door's platform without a caller: no line, no keyboard, no
     // display; the sysop's screen is kept but shown nowhere.
     SystemClock clock;
@@ -99,7 +139,9 @@ int main(int argc, char** argv) {
     } catch (const BadUse& refusal) {
         std::fprintf(stderr, "daubrite-wall: %s\n", refusal.message.c_str());
     } catch (const DoorFailure& failure) {
-        std::fprintf(stderr, "daubrite-wall: %s\n", FailureTextOf(failure.number).message);
+        std::string detail = FailureDetail(failure);
+        std::fprintf(stderr, "daubrite-wall: %s%s\n", FailureTextOf(failure.number).message,
+                     detail.empty() ? "" : (" " + detail).c_str());
     }
     return 2;
 }

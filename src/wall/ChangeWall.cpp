@@ -5,6 +5,7 @@
 #include "platform/files/DosReaders.h"
 #include "platform/files/AtomicReplace.h"
 #include "platform/files/LockFile.h"
+#include "platform/Failure.h"
 #include "platform/Platform.h"
 #include "wall/WallStore.h"
 
@@ -54,12 +55,12 @@ void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass
     DirectoryTurn turn;
     WaitForTurn(turn, eachPass);
     LockFile lock(LockFileName);
-    TakeLock(lock, eachPass);
+    OnFile(LockFileName, [&] { TakeLock(lock, eachPass); });
     // A failure while the lock is held lets it go.
     auto old = FileExists(WallFileName) ? ReadAllLines(WallFileName, readLimit)
                                         : std::vector<std::string>{};
     auto wall = change(old);
     if (wall != old) ReplaceFile(WallFileName, wall);
     if (whileLocked) whileLocked();
-    lock.Release();
+    OnFile(LockFileName, [&] { lock.Release(); });
 }

@@ -275,3 +275,52 @@ TEST(ConsoleTerminal, BrightColoursOnSixteenColoursAndBoldOnEight) {
         EXPECT_TRUE(terminal.Ended());
     }
 }
+
+TEST(ConsoleTerminal, TheLastScreenStaysInViewWithThePromptRightBelowIt) {
+    struct Ending {
+        const char* what;
+        std::string args;
+        std::map<int, std::string> dropLines;
+        bool removeCannedLines;
+        std::vector<std::string> rows;  // in this order on the terminal
+    } endings[] = {
+        {"no argument", "", kLocal, false, {" Usage Example: DAUBRITE Config.CFG", " Error 201."}},
+        {"security below the minimum", "DAUBRITE.CFG", {{1, "COM0:"}, {2, "0"}, {15, "5"}}, false,
+         {"DAUBRITE:", " User Security level lower than minimum security level specified"}},
+        {"canned lines missing", "DAUBRITE.CFG", kLocal, true,
+         {"            File Not Found.", kCheckLine, "            NOBRAIN.DAT ("}},
+        {"the goodbye", "DAUBRITE.CFG", kLocal, false,
+         {" Daubrite 2.00", "<R>ead The Wall, <A>dd To The Wall, or <Q>uit?", " Quit, I've seen enough...",
+          " This door was made in Oregon!  *", " Caller: JOHN SMITH"}},
+    };
+    const std::string prompt = "PROMPT:";
+    for (auto [columns, lines] : {std::pair{80, 24}, std::pair{80, 25}, std::pair{100, 40}}) {
+        for (const auto& e : endings) {
+            std::string what = std::string(e.what) + " at " + std::to_string(columns) + "x" + std::to_string(lines);
+            DoorProcess door;
+            door.WriteRemoteDropFile(e.dropLines);
+            if (e.removeCannedLines) fs::remove(fs::path(door.dir) / "NOBRAIN.DAT");
+            // The shell's prompt comes where the door leaves the cursor.
+            Terminal terminal(door, columns, lines, Door("TERM=xterm", e.args) + "; printf " + prompt);
+            ASSERT_TRUE(terminal.Started());
+            if (e.what == std::string("the goodbye")) {
+                ASSERT_TRUE(terminal.Shows("<Q>uit?")) << what;
+                terminal.Keys("q");
+            }
+            ASSERT_TRUE(terminal.Ended()) << what << "\n" << terminal.ScreenText();
+            auto screen = terminal.Screen();
+            int row = 0;
+            for (const auto& text : e.rows) {
+                int found = row;
+                while (found < static_cast<int>(screen.size()) && screen[found].find(text) == std::string::npos) ++found;
+                ASSERT_LT(found, static_cast<int>(screen.size())) << what << ": " << text << "\n" << terminal.ScreenText();
+                row = found;
+            }
+            // Right below the last text, however tall the terminal.
+            int promptRow = row + 1;
+            while (promptRow < static_cast<int>(screen.size()) && screen[promptRow] != prompt) ++promptRow;
+            ASSERT_LT(promptRow, static_cast<int>(screen.size())) << what << "\n" << terminal.ScreenText();
+            EXPECT_FALSE(screen[promptRow - 1].empty()) << what << "\n" << terminal.ScreenText();
+        }
+    }
+}

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -138,23 +139,6 @@ void ExpectFailedPost(DoorProcess& door, const std::string& number, const std::s
     EXPECT_EQ(log[log.size() - 3], " " + message);
 }
 
-// Lets the door run as the user nobody in its directory; false when this
-// machine cannot (only the superuser may switch users).
-bool RunsAsNobody(DoorProcess& door) {
-    passwd* nobody = getpwnam("nobody");
-    if (geteuid() != 0 || !nobody) return false;
-    // The build may lie where only its owner can reach it.
-    pid_t child = fork();
-    if (child == 0)
-        _exit(setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0 && access(DOOR_BINARY, X_OK) == 0 ? 0 : 1);
-    int status = 1;
-    waitpid(child, &status, 0);
-    if (status != 0) return false;
-    std::filesystem::permissions(door.dir, std::filesystem::perms::all);
-    door.RunAs(nobody->pw_uid, nobody->pw_gid);
-    return true;
-}
-
 // Holds WORKING.TMP as a live node does: the file, and an advisory lock on it.
 struct LiveHolder {
     explicit LiveHolder(const DoorProcess& door) {
@@ -194,7 +178,7 @@ TEST(WallProcess, ALockThatCannotBeTakenOverEndsThePostWithItsFailure) {
         EXPECT_EQ(door.ReadFile("DAUBRITE.DAT"), BlankWall());
     }
     DoorProcess door;
-    if (!RunsAsNobody(door)) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
+    if (!door.RunAsNobody()) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
     door.WriteFile("WORKING.TMP", "WORKING\r\n");  // the superuser's, read-only to others
     chmod((door.dir + "/WORKING.TMP").c_str(), 0444);
     door.StartRemoteCall();
@@ -225,7 +209,7 @@ TEST(WallProcess, ALockPlantedAsALinkIsRemovedNeverWrittenThrough) {
 
 TEST(WallProcess, AWallTheNodeMayNotWriteIsFailure70AndStaysAsItWas) {
     DoorProcess door;
-    if (!RunsAsNobody(door)) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
+    if (!door.RunAsNobody()) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
     std::string wall = " the sysop's own\r\n      SYSOP" + std::string(25, ' ') + "01-05-1993\r\n";
     door.WriteFile("DAUBRITE.DAT", wall);
     chmod((door.dir + "/DAUBRITE.DAT").c_str(), 0444);
@@ -254,7 +238,7 @@ TEST(WallProcess, ANodeWithATightUmaskLeavesTheWallReadableToTheOtherNodes) {
     EXPECT_EQ(st.st_mode & 0777, 0666u);
 
     DoorProcess other(first);
-    if (!RunsAsNobody(other)) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
+    if (!other.RunAsNobody()) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
     other.StartRemoteCall();
     ASSERT_TRUE(other.CallerAnswers(kPromptEnd, "r"));
     EXPECT_TRUE(other.CallerSees(" kept open"));
@@ -304,5 +288,38 @@ TEST(WallProcess, ALongSignatureEntryLeavesTheWallWholeEntriesInTheirColours) {
         for (int line : {2 * k, 2 * k + 1})
             EXPECT_NE(reader.callerBytes.find(std::string("\x1b") + pairColours[k] + wall[line] + "\r\n"),
                       std::string::npos) << line;
+    }
+}
+
+TEST(WallProcess, NodesOfTwoUsersInOneGroupBothPostAndLogThoughTheFirstHasATightUmask) {
+    // Two users of the board's group, known to the kernel alone.
+    const gid_t group = 64000;
+    const uid_t firstUser = 64001, secondUser = 64002;
+    if (!DoorRunsAs(firstUser, group)) GTEST_SKIP() << "needs the superuser and a door other users can run";
+    DoorProcess first;
+    // The directory as a shared one is set up: the group's, writable to it, setgid.
+    ASSERT_EQ(chown(first.dir.c_str(), 0, group), 0);
+    ASSERT_EQ(chmod(first.dir.c_str(), 02770), 0);
+    first.RunAs(firstUser, group);
+    first.SetUmask(077);
+    first.StartRemoteCall();
+    ASSERT_TRUE(AddLine(first, "from the first", "n"));
+
+    DoorProcess second(first);
+    second.RunAs(secondUser, group);
+    second.StartRemoteCall();
+    ASSERT_TRUE(AddLine(second, "from the second", "n"));
+
+    auto wall = SplitLogLines(first.ReadFile("DAUBRITE.DAT"));
+    ASSERT_EQ(wall.size(), 20u);
+    EXPECT_EQ(wall[16], " from the first");
+    EXPECT_EQ(wall[18], " from the second");
+    auto log = first.LogLines();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "      Caller selected Quit"), 2);
+    for (const char* name : {"DAUBRITE.DAT", "DAUBRITE.LOG"}) {
+        struct stat st {};
+        ASSERT_EQ(stat((first.dir + "/" + name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_gid, group) << name;
+        EXPECT_EQ(st.st_mode & 0660, 0660u) << name;
     }
 }

@@ -9,6 +9,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <sstream>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -113,6 +114,9 @@ void DoorProcess::Start(const std::vector<std::string>& args, bool withConsole) 
             (setgroups(0, nullptr) != 0 || setgid(gid_) != 0 || setuid(uid_) != 0))
             _exit(126);
         setenv("TERM", "xterm", 1);
+        // The door's reports stay out of this machine's system log, unless a
+        // test listens for them.
+        setenv("DAUBRITE_SYSLOG_SOCKET", (dir + "/no-system-log").c_str(), 1);
         for (const auto& [key, value] : env_) setenv(key.c_str(), value.c_str(), 1);
         std::string doorDir = fs::path(DOOR_BINARY).parent_path();
         setenv("PATH", (doorDir + ":" + getenv("PATH")).c_str(), 1);
@@ -248,4 +252,25 @@ int DoorProcess::WaitForExit(double seconds) {
         usleep(10000);
     }
     return -1;
+}
+
+bool DoorRunsAs(uid_t uid, gid_t gid) {
+    if (geteuid() != 0) return false;
+    pid_t child = fork();
+    if (child == 0)
+        _exit(setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0 &&
+                      access(DOOR_BINARY, X_OK) == 0
+                  ? 0
+                  : 1);
+    int status = 1;
+    waitpid(child, &status, 0);
+    return status == 0;
+}
+
+bool DoorProcess::RunAsNobody() {
+    passwd* nobody = getpwnam("nobody");
+    if (!nobody || !DoorRunsAs(nobody->pw_uid, nobody->pw_gid)) return false;
+    fs::permissions(dir, fs::perms::all);
+    RunAs(nobody->pw_uid, nobody->pw_gid);
+    return true;
 }

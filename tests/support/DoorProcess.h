@@ -59,6 +59,9 @@ public:
         uid_ = uid;
         gid_ = gid;
     }
+    // Runs the door as the user nobody, the directory open to every user;
+    // false when this machine cannot.
+    bool RunAsNobody();
     void SetUmask(mode_t mask) { umask_ = static_cast<int>(mask); }
 
     // Waits for the text to come after what was seen last.
@@ -113,5 +116,9 @@ private:
     int umask_ = -1;
     std::vector<std::pair<std::string, std::string>> env_;
 };
+
+// Whether the door can run as this user and group: only the superuser may
+// switch users, and the build may lie where only its owner can reach it.
+bool DoorRunsAs(uid_t uid, gid_t gid);
 
 std::vector<std::string> SplitLogLines(const std::string& bytes);

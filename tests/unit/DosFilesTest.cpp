@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -132,7 +133,11 @@ TEST_F(DosFilesTest, AFullDiskIsFailure61) {
 TEST_F(DosFilesTest, AReplacedFileKeepsItsModeAndGroup) {
     passwd* nobody = getpwnam("nobody");
     group* nogroup = nobody ? getgrgid(nobody->pw_gid) : nullptr;
-    for (mode_t mode : {0644, 0600, 0666, 0440}) {
+    // A read-only file may be replaced only by the superuser; anyone else is
+    // refused it (AFileThisProcessMayNotWriteIsNotReplaced).
+    std::vector<mode_t> modes = {0644, 0600, 0666};
+    if (geteuid() == 0) modes.push_back(0440);
+    for (mode_t mode : modes) {
         WriteFile("kept.txt", "old\r\n");
         chmod("kept.txt", mode);
         if (geteuid() == 0 && nogroup) chown("kept.txt", nobody->pw_uid, nogroup->gr_gid);

@@ -18,7 +18,7 @@ protected:
         call.portOpened = true;
         scripted.openedPort = 2;
         call.ripMode = rip;
-        EXPECT_THROW(HandleFailure(number), CallEnded);
+        EXPECT_THROW(HandleFailure({number, {}, {}, {}}), CallEnded);
     }
     bool rip = false;
 };

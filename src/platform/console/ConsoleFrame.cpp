@@ -22,15 +22,21 @@ std::vector<int> RowsInView(const TextScreen& screen, int room) {
     return rows;
 }
 
-}  // namespace
+// A row the door left empty: blanks on black, whatever their colour.
+bool IsBlankRow(const TextScreen& screen, int row) {
+    for (int c = 1; c <= TextScreen::kColumns; ++c)
+        if (screen.At(row, c).ch != ' ' || screen.At(row, c).bg != 0) return false;
+    return true;
+}
 
-ConsoleFrame LayOut(const TextScreen& screen, int rows, int columns,
-                    const std::vector<std::string>& notices) {
+// The notices on the frame's top rows, then the door's rows below them.
+ConsoleFrame Compose(const TextScreen& screen, int rows, int columns,
+                     const std::vector<std::string>& notices, int noticeRows,
+                     const std::vector<int>& doorRows) {
     ConsoleFrame frame;
     frame.rows = std::max(rows, 0);
     frame.columns = std::max(columns, 0);
     frame.cells.assign(static_cast<std::size_t>(frame.rows * frame.columns), Cell{});
-    int noticeRows = std::min(static_cast<int>(notices.size()), frame.rows);
     int shownColumns = std::min(frame.columns, TextScreen::kColumns);
     for (int r = 0; r < noticeRows; ++r)
         for (int c = 0; c < frame.columns; ++c) {
@@ -38,7 +44,6 @@ ConsoleFrame LayOut(const TextScreen& screen, int rows, int columns,
             cell = kNoticeCell;
             if (c < static_cast<int>(notices[r].size())) cell.ch = static_cast<unsigned char>(notices[r][c]);
         }
-    std::vector<int> doorRows = RowsInView(screen, frame.rows - noticeRows);
     for (std::size_t i = 0; i < doorRows.size(); ++i) {
         int row = noticeRows + static_cast<int>(i);
         for (int c = 0; c < shownColumns; ++c) frame.At(row, c) = screen.At(doorRows[i], c + 1);
@@ -48,6 +53,34 @@ ConsoleFrame LayOut(const TextScreen& screen, int rows, int columns,
         }
     }
     return frame;
+}
+
+}  // namespace
+
+ConsoleFrame LayOut(const TextScreen& screen, int rows, int columns,
+                    const std::vector<std::string>& notices) {
+    int noticeRows = std::clamp(static_cast<int>(notices.size()), 0, std::max(rows, 0));
+    std::vector<int> doorRows = RowsInView(screen, std::max(rows, 0) - noticeRows);
+    return Compose(screen, rows, columns, notices, noticeRows, doorRows);
+}
+
+ConsoleFrame LastScreen(const TextScreen& screen, int rows, int columns,
+                        const std::vector<std::string>& notices) {
+    int noticeRows = std::clamp(static_cast<int>(notices.size()), 0, std::max(rows, 0));
+    std::vector<int> doorRows;
+    for (int r = 1; r <= TextScreen::kRows; ++r) doorRows.push_back(r);
+    while (!doorRows.empty() && IsBlankRow(screen, doorRows.back())) doorRows.pop_back();
+    int top = screen.WindowTop(), bottom = screen.WindowBottom();
+    auto inWindow = [&](int r) { return r >= top && r <= bottom; };
+    while (static_cast<int>(doorRows.size()) > std::max(rows, 0) - noticeRows) {
+        auto drop = std::find_if(doorRows.begin(), doorRows.end(),
+                                 [&](int r) { return inWindow(r) && IsBlankRow(screen, r); });
+        if (drop == doorRows.end()) drop = std::find_if(doorRows.begin(), doorRows.end(), inWindow);
+        if (drop == doorRows.end()) drop = doorRows.begin();
+        doorRows.erase(drop);
+    }
+    int used = noticeRows + static_cast<int>(doorRows.size());
+    return Compose(screen, used, columns, notices, noticeRows, doorRows);
 }
 
 std::vector<CellRun> ChangedRuns(const ConsoleFrame& shown, const ConsoleFrame& next) {

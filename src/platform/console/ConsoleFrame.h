@@ -27,6 +27,14 @@ inline constexpr Cell kNoticeCell{' ', 0, 7};
 ConsoleFrame LayOut(const TextScreen& screen, int rows, int columns,
                     const std::vector<std::string>& notices);
 
+// What stays on the terminal after the door, in at most `rows` rows: the
+// notices and the rows of the door's screen down to its last text. Where
+// they do not fit, the text window's blank rows go first, its top ones
+// first, then its oldest rows: every text of the last screen stays in view
+// while there is room for it.
+ConsoleFrame LastScreen(const TextScreen& screen, int rows, int columns,
+                        const std::vector<std::string>& notices);
+
 // Cells side by side on one row that changed, all of one colour.
 struct CellRun {
     int row;

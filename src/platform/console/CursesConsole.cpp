@@ -233,6 +233,7 @@ void CursesConsole::TakeSize() {
         rows = size.ws_row;
         columns = size.ws_col;
     }
+    terminalRows_ = rows;
     terminalColumns_ = columns;
     resize_term(std::min(rows, kMostRows), std::min(columns, kMostColumns));
     // What the terminal shows after a resize is anybody's guess: draw it all.
@@ -250,15 +251,19 @@ void CursesConsole::Close() {
     bool usesAlternateScreen = Defined(tigetstr("smcup"));
     endwin();
     collected.clear();
-    if (usesAlternateScreen) {
-        LeaveScreenBehind();
-    } else if (int used = RowsUsed(); used < LINES) {
-        // The screen stays; the prompt goes right below it, not onto its last row.
-        const char* address = tigetstr("cup");
-        if (Defined(address)) tputs(tiparm(address, used, 0), 1, Collect);
-    } else {
-        collected = "\r\n";
+    // Curses leaves the terminal scrolling only the rows it was given: on a
+    // taller one the whole terminal scrolls again, the cursor staying put.
+    if (const char* region = tigetstr("csr"); Defined(region) && terminalRows_ > LINES) {
+        PutCapability("sc");
+        tputs(tiparm(region, 0, terminalRows_ - 1), 1, Collect);
+        PutCapability("rc");
     }
+    // The last screen once more, every text of it in view, the shell's
+    // prompt on the row below its last: on a terminal without a screen of
+    // its own, in place of what curses left.
+    if (!usesAlternateScreen) PutCapability("clear");
+    if (platform.screen)
+        LeaveScreenBehind(LastScreen(*platform.screen, terminalRows_ - 1, COLS, Notices()));
     if (live_) {
         TakeRendered();
         pending_ += collected;
@@ -318,16 +323,16 @@ bool CursesConsole::JustHungUp() {
     return hungUpAt_ >= 0 && SteadySeconds() - hungUpAt_ < kHangUpSignalSeconds;
 }
 
-// Back on the terminal's normal screen, the last frame once more as text.
-void CursesConsole::LeaveScreenBehind() const {
+// Back on the terminal's normal screen, the last frame as text.
+void CursesConsole::LeaveScreenBehind(const ConsoleFrame& last) const {
     bool wrapsAtLastColumn = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
     std::mbstate_t state{};
-    for (int r = 0, used = RowsUsed(); r < used; ++r) {
-        int end = shown_.columns;
-        while (end > 0 && shown_.At(r, end - 1) == Cell{}) --end;
+    for (int r = 0; r < last.rows; ++r) {
+        int end = last.columns;
+        while (end > 0 && last.At(r, end - 1).ch == ' ' && last.At(r, end - 1).bg == 0) --end;
         const Cell* previous = nullptr;
         for (int c = 0; c < end; ++c) {
-            const Cell& cell = shown_.At(r, c);
+            const Cell& cell = last.At(r, c);
             if (!previous || cell.fg != previous->fg || cell.bg != previous->bg) {
                 PutCapability("sgr0");
                 unsigned int attributes = AttributesOf(cell);
@@ -352,14 +357,6 @@ void CursesConsole::LeaveScreenBehind() const {
         PutCapability("sgr0");
         if (!(wrapsAtLastColumn && end == terminalColumns_)) collected += "\r\n";
     }
-}
-
-// The terminal's rows down to the last that shows anything.
-int CursesConsole::RowsUsed() const {
-    for (int r = shown_.rows; r > 0; --r)
-        for (int c = 0; c < shown_.columns; ++c)
-            if (!(shown_.At(r - 1, c) == Cell{})) return r;
-    return 0;
 }
 
 short CursesConsole::PairOf(const Cell& cell) const {

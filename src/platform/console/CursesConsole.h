@@ -49,8 +49,7 @@ private:
     short PairOf(const Cell& cell) const;
     unsigned int AttributesOf(const Cell& cell) const;
     std::vector<std::string> Notices() const;
-    void LeaveScreenBehind() const;
-    int RowsUsed() const;
+    void LeaveScreenBehind(const ConsoleFrame& last) const;
 
     bool live_ = false;
     double hungUpAt_ = -1;  // when the terminal was seen to hang up
@@ -60,7 +59,8 @@ private:
     unsigned long changesShown_ = ~0UL;
     double unshownSince_ = -1;  // when a change not yet shown was first seen
     double lastRead_ = 0;       // when the terminal's input was last taken
-    int terminalColumns_ = 0;   // as the terminal tells them, beyond what curses is given
+    int terminalRows_ = 0;  // as the terminal tells them, beyond what curses is given
+    int terminalColumns_ = 0;
     std::string terminalNotice_;  // the stand-in for an unknown TERM, when one was needed
     ConsoleFrame shown_;
     struct screen* term_ = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/Failure.h"
 #include "platform/files/DosNames.h"
 #include "platform/files/DosWriters.h"
+#include "platform/files/GroupShare.h"
 
 #include <cerrno>
 #include <cstring>
@@ -19,12 +20,6 @@ namespace {
 // this mark and letters nobody can guess, and renames it into place.
 constexpr char kTemporaryMark[] = ".new.";
 
-std::string DirectoryOf(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string NameOf(const std::string& path) {
     auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -36,7 +31,7 @@ std::string RandomLetters(std::size_t count) {
     std::size_t got = 0;
     while (got < count) {
         ssize_t n = getrandom(bytes + got, count - got, 0);
-        if (n < 0 && errno != EINTR) Fail(FailureFromErrno(errno, "."));
+        if (n < 0 && errno != EINTR) FailOn(".", errno);
         if (n > 0) got += static_cast<std::size_t>(n);
     }
     std::string letters;
@@ -50,15 +45,16 @@ void KeepGroup(int fd, gid_t group) {
 
 // A new file of its own for `path`'s replacement, held under an advisory
 // lock while it is written, so that nobody takes it for a dead writer's.
-std::pair<int, std::string> CreateTemporary(const std::string& path, mode_t mode) {
+std::pair<int, std::string> CreateTemporary(const std::string& path, mode_t mode, bool shared) {
     for (int tries = 0;; ++tries) {
         std::string temp = path + kTemporaryMark + RandomLetters(12);
         int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
             flock(fd, LOCK_EX | LOCK_NB);
+            if (shared) ShareWithGroup(fd, temp);
             return {fd, temp};
         }
-        if (errno != EEXIST || tries == 100) Fail(FailureFromErrno(errno, temp));
+        if (errno != EEXIST || tries == 100) FailOn(temp, errno);
     }
 }
 
@@ -85,10 +81,7 @@ void RemoveLeftTemporaries(const std::string& path) {
     closedir(d);
 }
 
-}  // namespace
-
-void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lines) {
-    std::string path = ResolvePath(dosName);
+void ReplaceAt(const std::string& path, const std::vector<std::string>& lines) {
     // The checks of writing the file in place: a file this process may not
     // write stays as it is.
     struct stat old {};
@@ -98,10 +91,10 @@ void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lin
         hadOld = fstat(check, &old) == 0;
         close(check);
     } else if (errno != ENOENT) {
-        Fail(FailureFromErrno(errno, path));
+        FailOn(path, errno);
     }
     RemoveLeftTemporaries(path);
-    auto [fd, temp] = CreateTemporary(path, hadOld ? 0600 : 0666);
+    auto [fd, temp] = CreateTemporary(path, hadOld ? 0600 : 0666, !hadOld);
     try {
         // The new file keeps what the old one was, as far as this process
         // may set it, so that every node's user can still read and write it.
@@ -109,10 +102,10 @@ void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lin
             // Only the superuser may give a file away; others keep the group
             // where they belong to it, and go on without it elsewhere.
             if (fchown(fd, old.st_uid, old.st_gid) != 0) KeepGroup(fd, old.st_gid);
-            if (fchmod(fd, old.st_mode & 0777) != 0) Fail(FailureFromErrno(errno, temp));
+            if (fchmod(fd, old.st_mode & 0777) != 0) FailOn(temp, errno);
         }
         WriteAll(fd, JoinLines(lines), path);
-        if (fsync(fd) != 0) Fail(FailureFromErrno(errno, path));
+        if (fsync(fd) != 0) FailOn(path, errno);
     } catch (...) {
         close(fd);
         unlink(temp.c_str());
@@ -122,6 +115,12 @@ void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lin
     if (rename(temp.c_str(), path.c_str()) != 0) {
         int err = errno;
         unlink(temp.c_str());
-        Fail(FailureFromErrno(err, path));
+        FailOn(path, err);
     }
+}
+
+}  // namespace
+
+void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lines) {
+    OnFile(dosName, [&] { ReplaceAt(ResolvePath(dosName), lines); });
 }

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -53,8 +54,8 @@ std::string ResolveComponent(const std::string& dir, const std::string& name) {
 std::string ResolvePath(const std::string& dosName) {
     if (dosName.size() >= 2 && std::isalpha(static_cast<unsigned char>(dosName[0])) &&
         dosName[1] == ':')
-        Fail(68);
-    if (dosName.empty()) Fail(64);
+        FailOn(dosName, 68, "no drive letters on this system");
+    if (dosName.empty()) FailOn(dosName, 64, "the name is empty");
     std::string name = dosName;
     for (char& c : name)
         if (c == '\\') c = '/';
@@ -71,12 +72,25 @@ std::string ResolvePath(const std::string& dosName) {
     if (parts.empty()) return dir;
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
         dir = ResolveComponent(dir, parts[i]);
-        if (!IsDirectory(dir)) Fail(76);
+        if (!IsDirectory(dir)) FailOn(dir, 76, "no such directory");
     }
     return ResolveComponent(dir, parts.back());
 }
 
 bool FileExists(const std::string& dosName) {
     struct stat st {};
-    return stat(ResolvePath(dosName).c_str(), &st) == 0;
+    return stat(OnFile(dosName, [&] { return ResolvePath(dosName); }).c_str(), &st) == 0;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char here[4096];
+    if (!getcwd(here, sizeof here)) return path;
+    return path == "." ? here : std::string(here) + "/" + path;
 }

@@ -15,11 +15,11 @@ namespace {
 // device in a file's place is no file and fails at once.
 int OpenForReading(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) Fail(FailureFromErrno(errno, path));
+    if (fd < 0) FailOn(path, errno);
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        Fail(75);
+        FailOn(path, 75, "not a regular file");
     }
     return fd;
 }
@@ -29,8 +29,7 @@ int OpenForReading(const std::string& path) {
 // `limit` lines' worth of bytes counts as ending there, so that a runaway
 // file costs no more than the lines the door keeps. Lines end at LF, a CR
 // before it dropped; a last line without a line end still counts.
-std::vector<std::string> ReadLinesUpTo(const std::string& dosName, std::size_t limit) {
-    std::string path = ResolvePath(dosName);
+std::vector<std::string> ReadLinesUpTo(const std::string& path, std::size_t limit) {
     int fd = OpenForReading(path);
     std::vector<std::string> lines;
     std::string line;
@@ -43,7 +42,7 @@ std::vector<std::string> ReadLinesUpTo(const std::string& dosName, std::size_t l
             if (errno == EINTR) continue;
             int err = errno;
             close(fd);
-            Fail(FailureFromErrno(err, path));
+            FailOn(path, err);
         }
         if (n == 0) break;
         budget -= static_cast<std::size_t>(n);
@@ -70,11 +69,16 @@ std::vector<std::string> ReadLinesUpTo(const std::string& dosName, std::size_t l
 }  // namespace
 
 std::vector<std::string> ReadLines(const std::string& dosName, std::size_t count) {
-    auto lines = ReadLinesUpTo(dosName, count);
-    if (lines.size() < count) Fail(62);
-    return lines;
+    return OnFile(dosName, [&] {
+        std::string path = ResolvePath(dosName);
+        auto lines = ReadLinesUpTo(path, count);
+        if (lines.size() < count)
+            FailOn(path, 62, "it has " + std::to_string(lines.size()) + " lines of the " +
+                                 std::to_string(count) + " read");
+        return lines;
+    });
 }
 
 std::vector<std::string> ReadAllLines(const std::string& dosName, std::size_t limit) {
-    return ReadLinesUpTo(dosName, limit);
+    return OnFile(dosName, [&] { return ReadLinesUpTo(ResolvePath(dosName), limit); });
 }

@@ -2,9 +2,11 @@
 
 #include "platform/Failure.h"
 #include "platform/files/DosNames.h"
+#include "platform/files/GroupShare.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -26,32 +28,33 @@ void WriteAll(int fd, const std::string& bytes, const std::string& path) {
         if (n < 0) {
             if (errno == EINTR) continue;
             int err = errno;
-            Fail(FailureFromErrno(err, path));
+            FailOn(path, err);
         }
         done += static_cast<std::size_t>(n);
     }
 }
 
-void WriteLines(const std::string& dosName, const std::vector<std::string>& lines) {
-    std::string path = ResolvePath(dosName);
+namespace {
+
+void WriteLinesTo(const std::string& path, const std::vector<std::string>& lines) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) Fail(FailureFromErrno(errno, path));
+    if (fd < 0) FailOn(path, errno);
     try {
         WriteAll(fd, JoinLines(lines), path);
     } catch (...) {
         close(fd);
         throw;
     }
-    if (close(fd) != 0) Fail(FailureFromErrno(errno, path));
+    if (close(fd) != 0) FailOn(path, errno);
 }
 
-bool CreateNewFile(const std::string& dosName, const std::vector<std::string>& lines) {
-    std::string path = ResolvePath(dosName);
+bool CreateNewFileAt(const std::string& path, const std::vector<std::string>& lines) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (errno == EEXIST) return false;
-        Fail(FailureFromErrno(errno, path));
+        FailOn(path, errno);
     }
+    ShareWithGroup(fd, path);
     try {
         WriteAll(fd, JoinLines(lines), path);
     } catch (...) {
@@ -63,18 +66,38 @@ bool CreateNewFile(const std::string& dosName, const std::vector<std::string>& l
     return true;
 }
 
+}  // namespace
+
+void WriteLines(const std::string& dosName, const std::vector<std::string>& lines) {
+    OnFile(dosName, [&] { WriteLinesTo(ResolvePath(dosName), lines); });
+}
+
+bool CreateNewFile(const std::string& dosName, const std::vector<std::string>& lines) {
+    return OnFile(dosName, [&] { return CreateNewFileAt(ResolvePath(dosName), lines); });
+}
+
 void DeleteFile(const std::string& dosName) {
-    std::string path = ResolvePath(dosName);
-    if (unlink(path.c_str()) != 0) Fail(FailureFromErrno(errno, path));
+    OnFile(dosName, [&] {
+        std::string path = ResolvePath(dosName);
+        if (unlink(path.c_str()) != 0) FailOn(path, errno);
+    });
 }
 
-AppendFile::AppendFile(const std::string& dosName) : path_(ResolvePath(dosName)) {
-    // Never waits in open() for a FIFO planted in the log's place.
-    fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd_ < 0) Fail(FailureFromErrno(errno, path_));
+AppendFile::AppendFile(const std::string& dosName) : name_(dosName) {
+    OnFile(name_, [&] {
+        path_ = ResolvePath(dosName);
+        // Never waits in open() for a FIFO planted in the log's place.
+        fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd_ < 0) FailOn(path_, errno);
+        // A log this process has just created is still empty and its own.
+        struct stat st {};
+        if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && st.st_uid == geteuid())
+            ShareWithGroup(fd_, path_);
+    });
 }
 
-AppendFile::AppendFile(AppendFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
+AppendFile::AppendFile(AppendFile&& other) noexcept
+    : fd_(other.fd_), name_(std::move(other.name_)), path_(std::move(other.path_)) {
     other.fd_ = -1;
 }
 
@@ -82,6 +105,7 @@ AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
     if (this != &other) {
         Close();
         fd_ = other.fd_;
+        name_ = std::move(other.name_);
         path_ = std::move(other.path_);
         other.fd_ = -1;
     }
@@ -97,8 +121,9 @@ void AppendFile::WriteLine(const std::string& line) {
     do {
         n = write(fd_, bytes.data(), bytes.size());
     } while (n < 0 && errno == EINTR);
-    if (n < 0) Fail(FailureFromErrno(errno, path_));
-    if (static_cast<std::size_t>(n) != bytes.size()) Fail(61);
+    if (n < 0) OnFile(name_, [&] { FailOn(path_, errno); });
+    if (static_cast<std::size_t>(n) != bytes.size())
+        OnFile(name_, [&] { FailOn(path_, 61, "the disk took only part of the line"); });
 }
 
 void AppendFile::Close() {

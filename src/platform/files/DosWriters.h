@@ -39,5 +39,6 @@ public:
 
 private:
     int fd_ = -1;
+    std::string name_;
     std::string path_;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,11 +24,14 @@ mode_t CreationMode() {
 
 std::string ReadFileBytes(const std::string& path, std::size_t limit) {
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) Fail(errno == ELOOP ? 75 : FailureFromErrno(errno, path));
+    if (fd < 0) {
+        int err = errno;
+        FailOn(path, err == ELOOP ? 75 : FailureFromErrno(err, path), std::strerror(err));
+    }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        Fail(75);
+        FailOn(path, 75, "not a regular file");
     }
     std::string bytes;
     char buf[4096];
@@ -37,7 +41,7 @@ std::string ReadFileBytes(const std::string& path, std::size_t limit) {
         if (n < 0) {
             int err = errno;
             close(fd);
-            Fail(FailureFromErrno(err, path));
+            FailOn(path, err);
         }
         if (n == 0) break;
         bytes.append(buf, static_cast<std::size_t>(n));
@@ -48,7 +52,7 @@ std::string ReadFileBytes(const std::string& path, std::size_t limit) {
 
 std::vector<std::string> DirectoryNames(const std::string& path) {
     DIR* d = opendir(path.c_str());
-    if (!d) Fail(FailureFromErrno(errno, path));
+    if (!d) FailOn(path, errno);
     std::vector<std::string> names;
     while (dirent* e = readdir(d)) {
         std::string name = e->d_name;
@@ -61,15 +65,15 @@ std::vector<std::string> DirectoryNames(const std::string& path) {
 bool PublishNewFile(const std::string& path, const std::string& bytes) {
     std::string temp = path + ".tmp.XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) Fail(FailureFromErrno(errno, temp));
+    if (fd < 0) FailOn(temp, errno);
     bool placed = false;
     try {
-        if (fchmod(fd, CreationMode()) != 0) Fail(FailureFromErrno(errno, temp));
+        if (fchmod(fd, CreationMode()) != 0) FailOn(temp, errno);
         WriteAll(fd, bytes, temp);
-        if (fsync(fd) != 0) Fail(FailureFromErrno(errno, temp));
+        if (fsync(fd) != 0) FailOn(temp, errno);
         // link() takes the name only when it is free, in one step.
         placed = link(temp.c_str(), path.c_str()) == 0;
-        if (!placed && errno != EEXIST) Fail(FailureFromErrno(errno, path));
+        if (!placed && errno != EEXIST) FailOn(path, errno);
     } catch (...) {
         close(fd);
         unlink(temp.c_str());

@@ -1,6 +1,7 @@
 #include "platform/files/LockFile.h"
 
 #include "platform/files/DosNames.h"
+#include "platform/files/GroupShare.h"
 #include "platform/Failure.h"
 
 #include <cerrno>
@@ -27,14 +28,14 @@ struct Descriptor {
 void WriteContent(int fd, const std::string& content, const std::string& path) {
     if (ftruncate(fd, 0) != 0 || pwrite(fd, content.data(), content.size(), 0) !=
                                      static_cast<ssize_t>(content.size()))
-        Fail(FailureFromErrno(errno == 0 ? ENOSPC : errno, path));
+        FailOn(path, errno == 0 ? ENOSPC : errno);
 }
 
 // Opens what stands under the name without following a link or waiting on
 // a device; -1 when it has gone or changed into a link meanwhile.
 int OpenInPlace(const std::string& path, int mode) {
     int fd = open(path.c_str(), mode | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0 && errno != ENOENT && errno != ELOOP) Fail(FailureFromErrno(errno, path));
+    if (fd < 0 && errno != ENOENT && errno != ELOOP) FailOn(path, errno);
     return fd;
 }
 
@@ -44,7 +45,7 @@ bool IsStill(int fd, ino_t identity) {
 }
 
 void RemoveName(const std::string& path) {
-    if (unlink(path.c_str()) != 0 && errno != ENOENT) Fail(FailureFromErrno(errno, path));
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) FailOn(path, errno);
 }
 
 }  // namespace
@@ -59,11 +60,12 @@ bool LockFile::TryCreate(const std::string& content) {
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (errno == EEXIST) return false;
-        Fail(FailureFromErrno(errno, path));
+        FailOn(path, errno);
     }
     // Nobody else can hold the new file yet, unless someone opened it in
     // the moment between; never wait for that one.
     flock(fd, LOCK_EX | LOCK_NB);
+    ShareWithGroup(fd, path);
     fd_ = fd;
     path_ = path;
     WriteContent(fd, content, path);
@@ -74,7 +76,7 @@ bool LockFile::TryTakeOver(ino_t stale, const std::string& content) {
     std::string path = ResolvePath(name_);
     struct stat named {};
     if (lstat(path.c_str(), &named) != 0 || named.st_ino != stale) return false;
-    if (S_ISDIR(named.st_mode)) Fail(FailureFromErrno(EISDIR, path));
+    if (S_ISDIR(named.st_mode)) FailOn(path, EISDIR);
     // No node ever made a link or a special file: nobody holds one.
     if (!S_ISREG(named.st_mode)) {
         RemoveName(path);
@@ -104,7 +106,7 @@ void LockFile::Release() {
     int gone = unlink(path.c_str()) == 0 ? 0 : errno;
     close(fd_);
     fd_ = -1;
-    if (gone) Fail(FailureFromErrno(gone, path));
+    if (gone) FailOn(path, gone);
 }
 
 LockFile::~LockFile() {

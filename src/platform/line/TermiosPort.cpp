@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -68,11 +69,11 @@ void TermiosPort::OpenStreams() {
 
 void TermiosPort::OpenDevice(const std::string& device, int handshake) {
     int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) Fail(FailureFromErrno(errno, device));
+    if (fd < 0) FailOn(device, errno);
     if (tcgetattr(fd, &saved_) != 0) {
         int err = errno;
         close(fd);
-        Fail(err == ENOTTY ? 68 : FailureFromErrno(err, device));
+        FailOn(device, err == ENOTTY ? 68 : FailureFromErrno(err, device), std::strerror(err));
     }
     inFd_ = outFd_ = fd;
     isTerminal_ = true;

@@ -1,0 +1,139 @@
+#include "call/DirectoryCheck.h"
+
+#include "log/ActivityLog.h"
+#include "platform/files/DosNames.h"
+#include "platform/files/DosReaders.h"
+#include "platform/files/FileStatus.h"
+#include "wall/ChangeWall.h"
+#include "wall/WallEntry.h"
+#include "wall/WallStore.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string ModeText(unsigned mode) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04o", mode & 07777);
+    return text;
+}
+
+// A file every node writes: this user may, and so may the directory's group
+// when the directory is shared.
+void CheckShared(const std::string& name, const FileStatus& file, const FileStatus& dir,
+                 SetupFindings& found) {
+    if (file.isLink) {
+        found.push_back(
+            {Weight::problem, name + " is a symbolic link; the door's files must be plain files"});
+        return;
+    }
+    if (!file.isRegular) {
+        found.push_back({Weight::problem, name + " is no plain file"});
+        return;
+    }
+    if (!file.writable) found.push_back({Weight::problem, name + " may not be written by " + UserName()});
+    if (!(dir.mode & 020)) return;
+    if (file.group != dir.group) {
+        found.push_back({Weight::problem, name + " belongs to group " + file.groupName +
+                                              ", not the directory's " + dir.groupName +
+                                              ": other users' nodes cannot use it"});
+    } else if ((file.mode & 060) != 060) {
+        found.push_back({Weight::problem, name + " (mode " + ModeText(file.mode) +
+                                              ") is not readable and writable by group " + file.groupName +
+                                              ": other users' nodes cannot use it (chmod g+rw)"});
+    }
+}
+
+void CheckDirectoryItself(const FileStatus& dir, SetupFindings& found) {
+    std::string where = "The door directory " + AbsolutePath(".");
+    if (!dir.writable) {
+        found.push_back({Weight::problem, where + " may not be written by " + UserName() +
+                                              ": the lock, the wall's new versions and the log go there"});
+    } else if (!(dir.mode & 020)) {
+        found.push_back({Weight::note, where + " is " + UserName() +
+                                           "'s alone; nodes of other users need it shared with a group"});
+    } else {
+        found.push_back({Weight::ok, where + " is shared with group " + dir.groupName + " (mode " +
+                                         ModeText(dir.mode) + ")"});
+        if (!(dir.mode & 02000)) {
+            found.push_back({Weight::note, where + " is not setgid: the door gives its new files to group " +
+                                               dir.groupName +
+                                               " only where their user belongs to it (chmod g+s)"});
+        }
+    }
+}
+
+void CheckCannedLines(SetupFindings& found) {
+    try {
+        ReadLines(CannedFileName, CannedLineCount);
+        found.push_back({Weight::ok, std::string(CannedFileName) + ": ten canned lines"});
+    } catch (const DoorFailure& failure) {
+        found.push_back({Weight::problem, std::string(CannedFileName) + ": " + FailureWords(failure)});
+    }
+}
+
+void CheckWall(const FileStatus& dir, SetupFindings& found) {
+    std::string name = WallFileName;
+    FileStatus wall = StatusOf(ResolvePath(name));
+    if (!wall.exists) {
+        found.push_back({Weight::ok, name + ": none yet; the first call makes a blank wall"});
+        return;
+    }
+    std::size_t before = found.size();
+    CheckShared(name, wall, dir, found);
+    if (wall.isLink || !wall.isRegular) return;
+    try {
+        auto lines = ReadAllLines(name, WallRewriteLines);
+        if (!InWallLayout(lines)) {
+            found.push_back(
+                {Weight::note, name + " is not in the layout the door writes; callers see it as it is"});
+        } else if (found.size() == before) {
+            found.push_back({Weight::ok, name + ": a wall in the door's layout"});
+        }
+    } catch (const DoorFailure& failure) {
+        found.push_back({Weight::problem, name + ": " + FailureWords(failure)});
+    }
+}
+
+void CheckLock(const FileStatus& dir, SetupFindings& found) {
+    std::string name = LockFileName;
+    std::string path = ResolvePath(name);
+    FileStatus lock = StatusOf(path);
+    if (!lock.exists) return;
+    if (lock.isLink || !lock.isRegular) {
+        CheckShared(name, lock, dir, found);
+        return;
+    }
+    if (LockHeld(path)) {
+        found.push_back({Weight::note, name + ": a node is posting now"});
+        return;
+    }
+    found.push_back(
+        {Weight::note, name + " was left behind by a node that ended; the next post takes it over"});
+    CheckShared(name, lock, dir, found);
+}
+
+void CheckLog(const FileStatus& dir, SetupFindings& found) {
+    std::string name = ActivityLogName;
+    FileStatus log = StatusOf(ResolvePath(name));
+    if (!log.exists) {
+        found.push_back({Weight::ok, name + ": none yet; the first call starts it"});
+        return;
+    }
+    std::size_t before = found.size();
+    CheckShared(name, log, dir, found);
+    if (found.size() == before) found.push_back({Weight::ok, name + ": the calls are logged there"});
+}
+
+}  // namespace
+
+SetupFindings CheckDirectory() {
+    SetupFindings found;
+    FileStatus dir = StatusOf(".");
+    CheckDirectoryItself(dir, found);
+    CheckCannedLines(found);
+    CheckWall(dir, found);
+    CheckLock(dir, found);
+    CheckLog(dir, found);
+    return found;
+}
