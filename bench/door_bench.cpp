@@ -1,17 +1,22 @@
 // Measures what the door costs with and without the sysop's console: the
 // answer time to a key on the caller's line and the processor time of
-// read-the-wall cycles, each headless and with a console attached (a
-// pseudo-terminal that is drained), and the wakeups and processor share of
-// a door idle at the menu. Run: build/door_bench
+// read-the-wall cycles, for two doors side by side, one headless and one
+// with a console attached (a pseudo-terminal that is drained), their keys
+// interleaved with those of a trivial echo on a pseudo-terminal, the floor
+// of any answer; then the wakeups and processor share of a door idle at the
+// menu. Run: build/door_bench
 #include "support/DoorProcess.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <poll.h>
 #include <sstream>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -19,7 +24,7 @@
 namespace {
 
 const std::string kPromptEnd = "\x1b[1;35m>uit? \x1b[0m";
-constexpr int kCycles = 200;
+constexpr int kCycles = 400;
 constexpr int kIdleSeconds = 20;
 
 // Processor time of a process, in seconds, to the nanosecond.
@@ -68,6 +73,44 @@ private:
     std::thread thread_;
 };
 
+// The least an answer to a key can cost: a process that reads a byte from
+// its pseudo-terminal and writes it back, and nothing else.
+class TrivialEcho {
+public:
+    TrivialEcho() {
+        int slave = -1;
+        OpenRawPty(master_, slave);
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(master_);
+            char c;
+            while (read(slave, &c, 1) == 1)
+                if (write(slave, &c, 1) != 1) break;
+            _exit(0);
+        }
+        close(slave);
+    }
+    ~TrivialEcho() {
+        close(master_);
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    // One byte there and back, in milliseconds; negative when it did not come.
+    double RoundTrip() {
+        auto start = std::chrono::steady_clock::now();
+        char c = 'r';
+        pollfd p{master_, POLLIN, 0};
+        if (write(master_, &c, 1) != 1 || poll(&p, 1, 10000) <= 0 || read(master_, &c, 1) != 1)
+            return -1;
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    }
+
+private:
+    int master_ = -1;
+    int pid_ = -1;
+};
+
 // A remote ANSI call on COM2, waiting at the menu.
 bool StartAtTheMenu(DoorProcess& door, bool withConsole) {
     door.StartRemoteCall(withConsole);
@@ -76,55 +119,74 @@ bool StartAtTheMenu(DoorProcess& door, bool withConsole) {
     return false;
 }
 
-struct CycleFigures {
-    bool ok = false;
-    double medianMs = 0, worstMs = 0;
-    double processorMsPerCycle = 0;
-    long consoleBytes = 0;
+struct Answers {
+    std::vector<double> ms;
+    double Median() const { return At(0.5); }
+    double P99() const { return At(0.99); }
+    // The smallest time that `share` of the answers did not exceed.
+    double At(double share) const {
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(sorted.size())));
+        return sorted[std::max<std::size_t>(rank, 1) - 1];
+    }
 };
 
-// Read-the-wall cycles: "r", the wall, Enter, the title and the prompt.
-CycleFigures ReadTheWallCycles(bool withConsole) {
-    CycleFigures figures;
-    DoorProcess door;
-    if (!StartAtTheMenu(door, withConsole)) return figures;
-    ConsoleDrain drain(withConsole ? door.Console() : -1);
-    std::vector<double> times;
-    double before = ProcessorSeconds(door.Pid());
-    for (int i = 0; i < kCycles; ++i) {
-        usleep(20000);  // the door empties its input right after the prompt
-        auto start = std::chrono::steady_clock::now();
-        door.CallerTypes("r");
-        if (!door.CallerSees("Let's see")) return std::puts("keys: no answer"), figures;
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                                 start).count());
-        if (!door.CallerSees("< ENTER >")) return std::puts("keys: no wall"), figures;
-        usleep(20000);
-        door.CallerTypes("\r");
-        if (!door.CallerSees(kPromptEnd)) return std::puts("keys: no prompt"), figures;
-    }
-    usleep(100000);  // the last redraw of the console
-    figures.processorMsPerCycle = (ProcessorSeconds(door.Pid()) - before) * 1000.0 / kCycles;
-    std::sort(times.begin(), times.end());
-    figures.medianMs = times[times.size() / 2];
-    figures.worstMs = times.back();
-    figures.consoleBytes = drain.Bytes();
-    figures.ok = true;
-    return figures;
+// "r" to a door at the menu: milliseconds until the answer comes, negative
+// when it does not.
+double AnswerToR(DoorProcess& door) {
+    auto start = std::chrono::steady_clock::now();
+    door.CallerTypes("r");
+    if (!door.CallerSees("Let's see")) return -1;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Read-the-wall cycles ("r", the wall, Enter, the title and the prompt) on
+// both doors at once, each "r" and an echo's byte in turn, the one that goes
+// first changing from cycle to cycle, so that the machine's swings fall on
+// all three alike.
 void CompareCycles() {
-    CycleFigures headless = ReadTheWallCycles(false);
-    CycleFigures console = ReadTheWallCycles(true);
-    if (!headless.ok || !console.ok) return;
-    std::printf("answer to a key, %d keys: median %.3f ms headless, %.3f ms with a console "
-                "(ratio %.2f, target at most 1.5); worst %.3f ms and %.3f ms\n",
-                kCycles, headless.medianMs, console.medianMs, console.medianMs / headless.medianMs,
-                headless.worstMs, console.worstMs);
+    DoorProcess headless, console;
+    if (!StartAtTheMenu(headless, false) || !StartAtTheMenu(console, true)) return;
+    ConsoleDrain drain(console.Console());
+    TrivialEcho echo;
+    DoorProcess* doors[2] = {&headless, &console};
+    Answers answers[3];  // headless, with a console, the echo
+    double processorBefore[2] = {ProcessorSeconds(headless.Pid()), ProcessorSeconds(console.Pid())};
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        for (int turn = 0; turn < 3; ++turn) {
+            int which = (cycle + turn) % 3;
+            // Each, the echo too, is asleep when its key comes; the door empties
+            // its input right after the prompt.
+            usleep(20000);
+            double ms = which == 2 ? echo.RoundTrip() : AnswerToR(*doors[which]);
+            if (ms < 0) return (void)std::puts("keys: no answer");
+            answers[which].ms.push_back(ms);
+        }
+        for (DoorProcess* door : doors)
+            if (!door->CallerSees("< ENTER >")) return (void)std::puts("keys: no wall");
+        usleep(20000);
+        for (DoorProcess* door : doors) door->CallerTypes("\r");
+        for (DoorProcess* door : doors)
+            if (!door->CallerSees(kPromptEnd)) return (void)std::puts("keys: no prompt");
+    }
+    usleep(100000);  // the last redraw of the console
+    double processorMs[2];
+    for (int i = 0; i < 2; ++i)
+        processorMs[i] = (ProcessorSeconds(doors[i]->Pid()) - processorBefore[i]) * 1000.0 / kCycles;
+
+    const char* names[3] = {"headless", "with a console", "echo floor"};
+    std::printf("answer to a key, %d keys each, interleaved:\n", kCycles);
+    for (int i = 0; i < 3; ++i)
+        std::printf("  %-15s median %.3f ms, p99 %.3f ms\n", names[i], answers[i].Median(),
+                    answers[i].P99());
+    std::printf("  with a console / headless: median %.2f (target at most 1.5), p99 %.2f\n",
+                answers[1].Median() / answers[0].Median(), answers[1].P99() / answers[0].P99());
+    std::printf("  headless / echo floor: median %.2f, p99 %.2f\n",
+                answers[0].Median() / answers[2].Median(), answers[0].P99() / answers[2].P99());
     std::printf("processor time per read-the-wall cycle: %.3f ms headless, %.3f ms with a console "
                 "(ratio %.2f, target at most 3); %ld bytes to the console\n",
-                headless.processorMsPerCycle, console.processorMsPerCycle,
-                console.processorMsPerCycle / headless.processorMsPerCycle, console.consoleBytes);
+                processorMs[0], processorMs[1], processorMs[1] / processorMs[0], drain.Bytes());
 }
 
 // Two doors idle at the menu side by side, one with a console.

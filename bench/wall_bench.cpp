@@ -57,9 +57,9 @@ double Steady() {
 // pass of the wait, counting the holders of the lock while it is held.
 NodeResult RunNode(int node, Holders& holders) {
     SystemClock clock;
-    PollWaiter waiter;
     TextScreen screen;
-    TermiosPort noLine;  // never opened: a local call
+    TermiosPort noLine(clock, nullptr);  // never opened: a local call
+    PollWaiter waiter(clock, &noLine);
     platform = {&clock, &noLine, nullptr, nullptr, &waiter, &screen};
     call = CallState{};
     call.caller.isLocal = true;
@@ -82,7 +82,7 @@ NodeResult RunNode(int node, Holders& holders) {
         }, WatchWhileWaiting);
         result.posts[i].end = Steady();
         // Nine more posts must land before this entry may leave the wall.
-        auto wall = ReadAllLines(WallFileName, 24);
+        auto wall = ReadLastLines(WallFileName, WallRewriteLines);
         if (std::find(wall.begin(), wall.end(), " " + text) == wall.end()) ++result.lost;
     }
     return result;
@@ -92,7 +92,7 @@ std::string FreshDirectory() {
     char pattern[] = "/tmp/daubrite-wallbench-XXXXXX";
     std::string dir = mkdtemp(pattern);
     std::filesystem::current_path(dir);
-    WriteLines(WallFileName, std::vector<std::string>(20, ""));
+    CreateNewFile(WallFileName, std::vector<std::string>(BlankWallLines, ""));
     return dir;
 }
 
@@ -148,7 +148,7 @@ void Nodes(int count, Holders& holders) {
             mostAhead = std::max(mostAhead, ahead);
         }
     int posts = count * kPostsEach;
-    auto wall = ReadAllLines(WallFileName, 100);
+    auto wall = ReadLastLines(WallFileName, 100);
     int temporaries = 0;
     for (const auto& e : std::filesystem::directory_iterator("."))
         temporaries += e.path().filename().string().rfind("DAUBRITE.DAT.", 0) == 0;

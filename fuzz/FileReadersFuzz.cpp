@@ -11,6 +11,7 @@
 #include "wall/WallEntry.h"
 #include "wall/WallStore.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -39,8 +40,13 @@ void ReadOne(int which, const std::string& bytes) {
         }
         case 2: {
             WriteFuzzFile(WallFileName, bytes);
-            auto lines = ReadAllLines(WallFileName, WallRewriteLines);
+            auto lines = ReadLastLines(WallFileName, WallRewriteLines);
             CheckBounded(lines, WallRewriteLines);
+            // A file without LF has its lines end at CR, so none holds one.
+            bool crEnds = bytes.find('\n') == std::string::npos;
+            for (const auto& line : lines)
+                FUZZ_CHECK(line.find('\n') == std::string::npos &&
+                           (!crEnds || line.find('\r') == std::string::npos));
             std::size_t covered = 0;
             for (const auto& piece : SplitWall(lines)) {
                 FUZZ_CHECK(piece.firstLine == covered);
@@ -48,7 +54,9 @@ void ReadOne(int which, const std::string& bytes) {
             }
             FUZZ_CHECK(covered == lines.size());
             auto entry = WallEntryLines("text", "JOHN SMITH", "01-05-1993");
-            FUZZ_CHECK(TrimmedWall(lines, entry).size() <= WallRewriteLines + entry.size());
+            auto trimmed = TrimmedWall(lines, entry);
+            FUZZ_CHECK(trimmed.size() <= WallRewriteLines + entry.size());
+            FUZZ_CHECK(std::equal(entry.rbegin(), entry.rend(), trimmed.rbegin()));
             break;
         }
         default:
@@ -56,6 +64,8 @@ void ReadOne(int which, const std::string& bytes) {
             PrepareWallStore();
             CheckBounded(call.cannedLines, CannedLineCount);
             FUZZ_CHECK(call.cannedLines.size() == CannedLineCount);
+            for (const auto& line : call.cannedLines)
+                for (char c : line) FUZZ_CHECK(static_cast<unsigned char>(c) >= 32 && c != 127);
             break;
     }
 }
@@ -70,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         ReadOne(data[0] % 4, std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
     } catch (const DoorFailure& failure) {
-        FUZZ_CHECK(failure.number == 62 || failure.number == kOverflowFailure);
+        FUZZ_CHECK(failure.number == kPastEndFailure || failure.number == kOverflowFailure);
     }
     return 0;
 }

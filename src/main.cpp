@@ -36,11 +36,11 @@ constexpr char kUsage[] =
 
 int Call(const std::string& commandText) {
     SystemClock clock;
-    TermiosPort port;
     TextScreen screen;  // outlives the console, which leaves it on the terminal
     // A caller on standard I/O has the terminal: the sysop's console keeps off it.
     CursesConsole console(!TermiosPort::CallerOnStandardIo());
-    PollWaiter waiter;
+    TermiosPort port(clock, &console);
+    PollWaiter waiter(clock, &port, &console, &console, &screen);
     platform = {&clock, &port, &console, &console, &waiter, &screen};
 
     int code = RunCall(commandText);
@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     if (first == "--check") return CheckSetup(std::vector<std::string>(argv + 2, argv + argc));
 
     std::signal(SIGPIPE, SIG_IGN);
+    IgnoreFileSizeSignal();
     CatchEndingSignals();
     std::string commandText;
     for (int i = 1; i < argc; ++i) commandText += (i > 1 ? " " : "") + std::string(argv[i]);

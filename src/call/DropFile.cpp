@@ -49,10 +49,10 @@ void TakeCallerValues() {
 
 void CheckSecurity() {
     if (call.config.minSecurity <= call.caller.securityLevel) return;
-    Local().SetForeground(15);
+    Local().SetForeground(Pc::kWhite);
     Local().PrintLine("DAUBRITE:");
     Local().PrintLine(" User Security level lower than minimum security level specified");
-    Local().SetForeground(7);
+    Local().SetForeground(Pc::kGrey);
     CloseAllFiles();
     throw CallEnded{};
 }

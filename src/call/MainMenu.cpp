@@ -6,7 +6,6 @@
 #include "io/KeyInput.h"
 #include "io/Output.h"
 #include "log/ActivityLog.h"
-#include "platform/Platform.h"
 #include "wall/ComposeEntry.h"
 #include "wall/ShowWall.h"
 
@@ -14,7 +13,7 @@ namespace {
 
 // Without RIP the caller and the sysop get the answer; a RIP caller's
 // screen is a scene, so only the sysop sees the key.
-void Answer(const char* text, int colour, const char* key) {
+void Answer(const char* text, Colour colour, const char* key) {
     if (call.ripMode) Local().PrintLine(key);
     else SendText(text, colour, 0, 1, 1);
 }
@@ -24,7 +23,7 @@ void Answer(const char* text, int colour, const char* key) {
 void MainMenu() {
     for (;;) {
         SendRipClear();
-        call.idleStart = platform.clock->Now();
+        StartIdleClock();
         TimeCheck();
         ShowTitle();
         PurgeInput();
@@ -32,17 +31,17 @@ void MainMenu() {
         while (key != "R" && key != "A" && key != "Q") key = GetKey();
 
         if (key == "R") {
-            Answer(" Let's see what's on the wall!", 13, "R");
+            Answer(" Let's see what's on the wall!", kTextColour, "R");
             WriteLog("      Caller Read the wall");
             ShowWall();
         } else if (key == "Q") {
-            Answer(" Quit, I've seen enough...", 9, "Q");
+            Answer(" Quit, I've seen enough...", kPromptColour, "Q");
             WriteLog("      Caller selected Quit");
             WriteLog("");
             CloseLog();
             ReturnToBbs();
         } else {
-            Answer(" Gimme' Some Spray Paint!", 11, "A");
+            Answer(" Gimme' Some Spray Paint!", kAddColour, "A");
             ComposeEntry();
         }
     }

@@ -40,9 +40,9 @@ void ShowDesqviewNotice() {
     Local().ClearWindow();
     Local().PrintLine("");
     Local().PrintLine(" Usage Example: DAUBRITE Config.CFG");
-    Local().SetForeground(12);
+    Local().SetForeground(Pc::kLightRed);
     Local().PrintLine(" Error 201.");
-    Local().SetForeground(7);
+    Local().SetForeground(Pc::kGrey);
     AppendLogRecord({std::string(74, '-'),
                      "Error 201 has occured. .CFG File Not specified on command line", ""});
     throw CallEnded{};
@@ -50,16 +50,15 @@ void ShowDesqviewNotice() {
 
 void OpenCallerLine() {
     CallerInfo& caller = call.caller;
-    caller.baud = caller.commPort == 0 ? 0 : Int32Of(LeadingNumber(caller.dropLines[1]));
-    // Data bits, parity and speed 0: the line keeps what the board set.
-    if (caller.commPort == 0 || caller.baud == 0) {
-        platform.port->OpenPort(0, 0, 0, 0, 2, 0, 0);
-        platform.port->SetCarrierWatch(1);
+    caller.baud = caller.commPort == LocalPort ? 0 : Int32Of(LeadingNumber(caller.dropLines[1]));
+    if (caller.commPort == LocalPort || caller.baud == 0) {
+        platform.port->OpenPort(LocalPort, Handshake::kRtsCts);
+        platform.port->SetCarrierWatch(CarrierWatch::kIgnore);
         caller.baudText = "Local";
         caller.isLocal = true;
     } else {
-        platform.port->OpenPort(caller.commPort, 0, 0, 0, 2, call.config.irq, 0);
-        platform.port->SetCarrierWatch(2);
+        platform.port->OpenPort(caller.commPort, Handshake::kRtsCts);
+        platform.port->SetCarrierWatch(CarrierWatch::kRaiseEvent);
         caller.isLocal = false;
         call.portOpened = true;
     }
@@ -73,7 +72,7 @@ void LogArrival() {
 
 [[noreturn]] void StartCall() {
     Local().ClearWindow();
-    Local().SetForeground(15);
+    Local().SetForeground(Pc::kWhite);
     ShowDesqviewNotice();
     if (call.commandText.empty()) UsageError();
     ReadConfig(UpperCase(Trim(call.commandText)));

@@ -29,54 +29,60 @@ TitlePiece Course(const char* left, const char* brick, const char* right) {
 TitlePiece Field(const char* text) { return {TitlePiece::Field, text}; }
 TitlePiece Blank(int width) { return {TitlePiece::Blank, std::string(width, ' ')}; }
 
-int ColourOf(TitlePiece::Kind kind) {
+// What a piece of the title is, for its colour: the blanks around the box,
+// the end of a box row, the box's pieces, the version and the prompt.
+enum class Part { kSpace, kRowEnd, kBrick, kField, kGap, kLabel, kVersion, kWord, kLetter };
+
+Part PartOf(TitlePiece::Kind kind) {
     switch (kind) {
-        case TitlePiece::Brick: return 28;
-        case TitlePiece::Field: return 29;
-        default: return 6;
+        case TitlePiece::Brick: return Part::kBrick;
+        case TitlePiece::Field: return Part::kField;
+        default: return Part::kGap;
     }
 }
 
-void ShowTextTitle() {
-    for (int i = 0; i < 10; ++i) SendText("", 6, 0, 0, 1);
+// Draws the title and the prompt through `paint`, piece by piece.
+void DrawTitle(void (*paint)(const std::string& text, Part part, bool endLine)) {
+    for (int i = 0; i < 10; ++i) paint("", Part::kSpace, true);
     for (const auto& row : TitleBox()) {
-        SendText("   ", 6, 0, 0, 0);
-        for (const auto& piece : row) SendText(piece.text, ColourOf(piece.kind), 0, 0, 0);
-        SendText("", 6, 0, 0, 1);
+        paint("   ", Part::kSpace, false);
+        for (const auto& piece : row) paint(piece.text, PartOf(piece.kind), false);
+        paint("", Part::kRowEnd, true);
     }
-    SendText("", 6, 0, 0, 1);
-    SendText(kVersionLabel, 1, 0, 0, 0);
-    SendText(ProgramVersion, 13, 0, 0, 1);
-    for (int i = 0; i < 3; ++i) SendText("", 6, 0, 0, 1);
-    for (const auto& piece : kPrompt) SendText(piece.text, piece.letter ? 13 : 9, 0, 0, 0);
+    paint("", Part::kSpace, true);
+    paint(kVersionLabel, Part::kLabel, false);
+    paint(ProgramVersion, Part::kVersion, true);
+    for (int i = 0; i < 3; ++i) paint("", Part::kSpace, true);
+    for (const auto& piece : kPrompt)
+        paint(piece.text, piece.letter ? Part::kLetter : Part::kWord, false);
 }
 
-// The sysop's text title beside a RIP caller's scene, in local colours only.
-void ShowLocalTitle() {
+void SendPiece(const std::string& text, Part part, bool endLine) {
+    static constexpr Colour kColours[] = {kSpacingColour, kSpacingColour, kBrickColour,
+                                          kFieldColour,   kSpacingColour, kNoticeColour,
+                                          kTextColour,    kPromptColour,  kTextColour};
+    SendText(text, kColours[static_cast<int>(part)], 0, 0, endLine ? 1 : 0);
+}
+
+// The sysop's title beside a RIP caller's scene, in local colours only; the
+// blanks around the box keep the colour they find.
+void PrintPiece(const std::string& text, Part part, bool endLine) {
+    static constexpr struct {
+        int fg, bg;
+    } kColours[] = {{-1, -1},
+                    {Pc::kGrey, Pc::kBlack},
+                    {Pc::kBlack, Pc::kRed},
+                    {Pc::kWhite, Pc::kMagenta},
+                    {Pc::kBlack, Pc::kBlack},
+                    {Pc::kLightRed, Pc::kBlack},
+                    {Pc::kWhite, Pc::kBlack},
+                    {Pc::kMagenta, Pc::kBlack},
+                    {Pc::kWhite, Pc::kBlack}};
     TextScreen& screen = Local();
-    for (int i = 0; i < 10; ++i) screen.NewLine();
-    for (const auto& row : TitleBox()) {
-        screen.Print("   ");
-        for (const auto& piece : row) {
-            if (piece.kind == TitlePiece::Brick) screen.SetColour(0, 4);
-            else if (piece.kind == TitlePiece::Field) screen.SetColour(15, 5);
-            else screen.SetColour(0, 0);
-            screen.Print(piece.text);
-        }
-        screen.SetColour(7, 0);
-        screen.NewLine();
-    }
-    screen.NewLine();
-    screen.SetColour(12, 0);
-    screen.Print(kVersionLabel);
-    screen.SetColour(15, 0);
-    screen.PrintLine(ProgramVersion);
-    for (int i = 0; i < 3; ++i) screen.NewLine();
-    for (const auto& piece : kPrompt) {
-        screen.SetColour(piece.letter ? 15 : 5, 0);
-        screen.Print(piece.text);
-    }
-    screen.SetColour(7, 0);
+    const auto& colour = kColours[static_cast<int>(part)];
+    if (colour.fg >= 0) screen.SetColour(colour.fg, colour.bg);
+    if (!text.empty()) screen.Print(text);
+    if (endLine) screen.NewLine();
 }
 
 }  // namespace
@@ -97,7 +103,8 @@ const std::vector<std::vector<TitlePiece>>& TitleBox() {
 }
 
 void ShowTitle() {
-    if (!call.ripMode) return ShowTextTitle();
+    if (!call.ripMode) return DrawTitle(SendPiece);
     SendRipScene(TitleScene());
-    ShowLocalTitle();
+    DrawTitle(PrintPiece);
+    Local().SetColour(Pc::kGrey, Pc::kBlack);
 }

@@ -19,32 +19,33 @@ void ClosePortIfOpen() {
     if (call.portOpened) platform.port->SetDtr(0);
     WriteLog(logLine);
     WriteLog("");
-    CloseAllFiles();
-    Local().SetForeground(7);
-    ClosePortIfOpen();
-    throw CallEnded{};
+    EndCall();
 }
 
 }  // namespace
 
 void CloseAllFiles() { CloseLog(); }
 
+void EndCall() {
+    CloseAllFiles();
+    Local().SetForeground(Pc::kGrey);
+    ClosePortIfOpen();
+    throw CallEnded{};
+}
+
 void ReturnToBbs() {
     DisarmEvents();
     SendRipClear();
-    SendText(" This door was made in Oregon! ", 13, 2, 0, 0);
-    SendText(" * ", 30, 0, 0, 0);
-    SendText("  ", 6, 0, 1, 1);
-    CloseAllFiles();
-    Local().SetForeground(7);
-    ClosePortIfOpen();
-    throw CallEnded{};
+    SendText(" This door was made in Oregon! ", kTextColour, 2, 0, 0);
+    SendText(" * ", kStarColour, 0, 0, 0);
+    SendText("  ", kSpacingColour, 0, 1, 1);
+    EndCall();
 }
 
 void SysopReturnsCaller() {
     DisarmEvents();
     SendRipClear();
-    SendText(" The Sysop is returning you to the BBS", 1, 2, 0, 1);
+    SendText(" The Sysop is returning you to the BBS", kNoticeColour, 2, 0, 1);
     WriteLog("      Sysop Returned Caller To BBS.");
     WriteLog("");
     ReturnToBbs();
@@ -59,7 +60,7 @@ void SysopDisconnects() {
 
 void SysopSendsLineNoise() {
     DisarmEvents();
-    SendText(LineNoise, 31, 0, 0, 0);
+    SendText(LineNoise, kNoiseColour, 0, 0, 0);
     Hangup("      Sysop Disconnected Caller (Using Line Noise <GRIN>).");
 }
 
@@ -67,10 +68,8 @@ void CarrierLost() {
     DisarmEvents();
     WriteLog("      Caller Dropped Carrier!");
     WriteLog("");
-    CloseAllFiles();
     Local().PrintLine(" Carrier Lost, Returning To BBS.");
-    ClosePortIfOpen();
-    throw CallEnded{};
+    EndCall();
 }
 
 void ArmCallEvents() {

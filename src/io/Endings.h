@@ -21,5 +21,9 @@ void ArmCallEvents();
 // Closes the door's open files; an ending's first or last step.
 void CloseAllFiles();
 
+// Every ending's last steps: the files closed, the local foreground grey,
+// the port restored when the call opened it; then the call ends.
+[[noreturn]] void EndCall();
+
 // The bytes of the line-noise burst F4 sends.
 extern const char LineNoise[];

@@ -8,34 +8,9 @@
 #include "platform/line/Events.h"
 #include "platform/Platform.h"
 
-#include <algorithm>
 #include <cmath>
 
-namespace {
-
-// A moment past a change of the minutes, so that the new value is there.
-constexpr double kPastTheChange = 0.05;
-
-// The clock's minute on the top status row changes on the whole minute; the
-// time left, rounded, changes when the elapsed time passes a half minute.
-double NextMinuteChange(double now) {
-    double clockMinute = (std::floor(now / 60.0) + 1.0) * 60.0;
-    double start = call.caller.startClock;
-    double timeLeftStep = start + 30.0 + 60.0 * (std::floor((now - start - 30.0) / 60.0) + 1.0);
-    return std::min(clockMinute, timeLeftStep) + kPastTheChange;
-}
-
-// The next whole second at which the inactivity rules of a wait act: the
-// warning at 120 idle seconds (a key wait) or past 120 (the line editor),
-// the end past 180.
-double NextInactivityStep(double now) {
-    double base = std::trunc(call.idleStart);
-    for (int step : {120, 121, 181})
-        if (base + step > now) return base + step;
-    return now + 1.0;
-}
-
-}  // namespace
+void StartIdleClock() { call.idleStart = platform.clock->Now(); }
 
 int IdleSeconds() {
     return static_cast<int>(std::trunc(platform.clock->Now()) - std::trunc(call.idleStart));
@@ -45,11 +20,10 @@ void TimeCheck() {
     double elapsed = (platform.clock->Now() - call.caller.startClock) / 60.0;
     call.timeLeft = call.caller.minutesAtStart - static_cast<int>(std::nearbyint(elapsed));
     if (call.timeLeft <= 1) {
-        SendText("Sorry, Your Time Has Expired", 1, 2, 1, 1);
+        SendText("Sorry, Your Time Has Expired", kNoticeColour, 2, 1, 1);
         ReturnToBbs();
     }
     call.clockText = ClockTextOf(platform.clock->TimeText());
-    call.nextTimeCheck = NextMinuteChange(platform.clock->Now());
     if (call.caller.isLocal && !call.config.localStatusLine) return;
     DrawStatusRows();
 }
@@ -70,44 +44,44 @@ std::string ReadLocalKey() {
     return key;
 }
 
-void WaitForInputOrDue() {
-    double now = platform.clock->Now();
-    if (now >= call.nextTimeCheck) {
-        TimeCheck();
-        return;
-    }
-    platform.waiter->WaitForInput(std::min(NextInactivityStep(now), call.nextTimeCheck));
+void WaitForInputUntilIdle(int idle) {
+    platform.waiter->WaitForInput(std::trunc(call.idleStart) + idle);
 }
 
 void WatchWhileWaiting() {
     CallerCharWaiting();
-    if (IdleSeconds() > 180) InactivityTimeout("Caller Inactivity Timeout!");
+    EndCallWhenIdleTooLong(IdleSeconds(), "Caller Inactivity Timeout!");
     TimeCheck();
 }
 
-void InactivityTimeout(const std::string& notice) {
-    Local().SetForeground(31);
+void EndCallWhenIdleTooLong(int idle, const std::string& notice) {
+    if (idle <= IdleLimitSeconds) return;
+    Local().SetForeground(Pc::kWhite + Pc::kBlink);
     Local().PrintLine("");
     Local().PrintLine(notice);
     Local().PrintLine("");
     ReturnToBbs();
 }
 
+// The clock is read once a pass and a step that is due or overdue is taken,
+// so a wake-up that comes late still warns. A call that begins past the
+// warning's second shows none: it follows an ignored key, and the call
+// before it, in the same wait, has shown the warning.
 std::string GetKey() {
     std::string key;
-    call.warnedFlag = 0;
+    bool warned = IdleSeconds() > KeyWarningSeconds;
     for (;;) {
         int idle = IdleSeconds();
-        if (idle == 120 && call.warnedFlag == 0) {
-            SendText("  You have another minute to execute a command, or", 13, 2, 0, 1);
-            SendText("  you will be returned to the BBS!", 13, 0, 0, 1);
-            call.warnedFlag = 1;
+        if (idle >= KeyWarningSeconds && !warned) {
+            SendText("  You have another minute to execute a command, or", kTextColour, 2, 0, 1);
+            SendText("  you will be returned to the BBS!", kTextColour, 0, 0, 1);
+            warned = true;
             TimeCheck();
         }
-        if (idle > 180) InactivityTimeout("Caller Inactivity Timeout!");
+        EndCallWhenIdleTooLong(idle, "Caller Inactivity Timeout!");
         key = ReadLocalKey();
         if (!key.empty() || CallerCharWaiting()) break;
-        WaitForInputOrDue();
+        WaitForInputUntilIdle(warned ? IdleLimitSeconds + 1 : KeyWarningSeconds);
     }
     TimeCheck();
     if (CallerCharWaiting()) key = std::string(1, static_cast<char>(ReadCallerChar()));

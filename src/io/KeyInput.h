@@ -2,6 +2,16 @@
 
 #include <string>
 
+// The inactivity rules, in whole idle seconds: a key wait warns when they
+// reach 120, the line editor when they pass it; both end the call once they
+// pass 180.
+inline constexpr int KeyWarningSeconds = 120;
+inline constexpr int LineWarningSeconds = 121;
+inline constexpr int IdleLimitSeconds = 180;
+
+// Restarts the inactivity clock: IdleStart becomes the current time.
+void StartIdleClock();
+
 // Seconds of inactivity: whole seconds of the clock minus whole seconds of
 // IdleStart.
 int IdleSeconds();
@@ -10,8 +20,8 @@ int IdleSeconds();
 // up to date and redraws the status rows.
 void TimeCheck();
 
-// One key from the caller or the local keyboard, upper-cased; warns at 120
-// idle seconds and ends the call after more than 180.
+// One key from the caller or the local keyboard, upper-cased; warns and
+// ends the call by the inactivity rules.
 std::string GetKey();
 
 // The input operations every wait uses; each is a step at which a pending
@@ -26,11 +36,10 @@ std::string ReadLocalKey();
 // which may end the call here.
 void WatchWhileWaiting();
 
-// Blocks until input may be there, a signal comes, or something is due: the
-// next inactivity step, or the next change of the minutes on the status rows,
-// when it runs TimeCheck (which also ends the call when the time is up).
-void WaitForInputOrDue();
+// Ends the call with the local notice once `idle` seconds are past the limit.
+void EndCallWhenIdleTooLong(int idle, const std::string& notice);
 
-// Prints a blinking timeout notice on the local screen and returns the
-// caller to the board.
-[[noreturn]] void InactivityTimeout(const std::string& notice);
+// Blocks until input may be there, a signal comes, or the idle seconds
+// reach `idle`: the next inactivity step of the wait. Nothing else is due
+// while the caller sits idle.
+void WaitForInputUntilIdle(int idle);

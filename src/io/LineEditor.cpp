@@ -4,23 +4,21 @@
 #include "io/KeyInput.h"
 #include "io/Output.h"
 #include "platform/console/Cp437.h"
-#include "platform/Platform.h"
 
 namespace {
 
 constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
 
-int InputColour() { return call.ripMode ? 32 : 13; }
+Colour InputColour() { return TypingColour(kTextColour); }
 
 bool Printable(unsigned char c) { return c >= 32 && c <= 144; }
 
 void EraseLast(std::string& line) {
-    if (call.ripMode) SendRaw(std::string(1, ESC) + "[1;37;41m");
-    SendRaw(std::string(1, ESC) + "[1D " + ESC + "[1D");
-    Local().Print({TextScreen::kCursorLeft, ' ', TextScreen::kCursorLeft});
+    if (call.ripMode) SendRaw(ColourSequence(kInputColour));
+    EraseBack(1, true);
     line.pop_back();
-    SendRaw(std::string(1, ESC) + "[0m");
+    SendRaw(ResetSequence());
 }
 
 void WarnOfTimeout(const std::string& line) {
@@ -29,7 +27,6 @@ void WarnOfTimeout(const std::string& line) {
     SendText(EntryFrameLine(), InputColour(), 0, 0, 1);
     SendText("  ", InputColour(), 0, 0, 0);
     SendText(line, InputColour(), 0, 0, 0);
-    call.warnedFlag = 1;
     TimeCheck();
 }
 
@@ -70,28 +67,34 @@ std::string EntryFrameLine() { return " (" + std::string(LineLimit, '-') + ")"; 
 std::string ReadLine() {
     std::string line;
     Utf8Reader reader;  // a sequence may come over several reads
-    call.warnedFlag = 0;
+    // The warning comes once a line; a local key rearms it, the caller's
+    // typing does not.
+    bool warned = false;
     PurgeInput();
     for (;;) {
+        // One reading of the clock a pass; a step that is overdue is taken.
         int idle = IdleSeconds();
-        if (idle > 120 && call.warnedFlag == 0) WarnOfTimeout(line);
-        if (idle > 180) InactivityTimeout(" Caller Inactivity Timeout!");
+        if (idle >= LineWarningSeconds && !warned) {
+            warned = true;
+            WarnOfTimeout(line);
+        }
+        EndCallWhenIdleTooLong(idle, " Caller Inactivity Timeout!");
 
         std::string piece = ReadLocalKey();
         if (!piece.empty()) {
-            call.idleStart = platform.clock->Now();
-            call.warnedFlag = 0;
+            StartIdleClock();
+            warned = false;
             // An extended key (a zero byte and its scan code) is no character.
             if (piece.size() == 1 && TakeChar(line, piece[0])) return line;
         } else if (CallerCharWaiting()) {
             // Characters that came together are taken one by one.
             while (CallerCharWaiting()) {
                 int c = CallerChar(reader, static_cast<unsigned char>(ReadCallerChar()));
-                call.idleStart = platform.clock->Now();
+                StartIdleClock();
                 if (c >= 0 && TakeChar(line, static_cast<char>(c))) return line;
             }
         } else {
-            WaitForInputOrDue();
+            WaitForInputUntilIdle(warned ? IdleLimitSeconds + 1 : LineWarningSeconds);
             continue;
         }
         TimeCheck();

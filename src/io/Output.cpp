@@ -4,31 +4,28 @@
 #include "platform/line/Events.h"
 #include "platform/Platform.h"
 
-namespace {
-
-const ColourCode kColourCodes[32] = {
-    {"[1;31m", 12, 0},    {"[1;31m", 12, 0},    {"[1;32m", 10, 0},    {"[1;32m", 10, 0},
-    {"[1;33m", 14, 0},    {"[1;33m", 14, 0},    {"[1;34m", 9, 0},     {"[1;34m", 9, 0},
-    {"[1;35m", 13, 0},    {"[1;35m", 13, 0},    {"[1;36m", 11, 0},    {"[1;36m", 11, 0},
-    {"[1;37m", 15, 0},    {"[1;37m", 15, 0},    {"[1;31m", 12, 0},    {"[1;31m", 12, 0},
-    {"[1;32m", 10, 0},    {"[1;32m", 10, 0},    {"[1;33m", 14, 0},    {"[1;33m", 14, 0},
-    {"[1;5;31m", 28, 0},  {"[1;5;32m", 26, 0},  {"[1;5;33m", 30, 0},  {"[1;5;34m", 25, 0},
-    {"[1;5;35m", 29, 0},  {"[1;5;36m", 27, 0},  {"[1;5;37m", 31, 0},  {"[0;30;41m", 0, 4},
-    {"[1;37;45m", 15, 5}, {"[1;33;44m", 14, 1}, {"[0;37;40m", 7, 0},  {"[1;37;41m", 15, 0},
-};
-
-}  // namespace
-
-const ColourCode* FindColourCode(int code) {
-    if (code < 1 || code > 32) return nullptr;
-    return &kColourCodes[code - 1];
+std::string ColourSequence(Colour colour) {
+    return std::string(1, ESC) + FindColourCode(colour)->ansi;
 }
+
+std::string ResetSequence() { return std::string(1, ESC) + "[0m"; }
+
+Colour TypingColour(Colour plain) { return call.ripMode ? kInputColour : plain; }
 
 TextScreen& Local() { return *platform.screen; }
 
 void SendRaw(const std::string& bytes) {
     platform.port->SendString(bytes);
     TakeEvents();
+}
+
+void EraseBack(int cells, bool callerToo) {
+    const std::string local{TextScreen::kCursorLeft, ' ', TextScreen::kCursorLeft};
+    const std::string caller = std::string(1, ESC) + "[1D " + ESC + "[1D";
+    for (int i = 0; i < cells; ++i) {
+        Local().Print(local);
+        if (callerToo) SendRaw(caller);
+    }
 }
 
 void SendRipClear() {
@@ -47,16 +44,16 @@ void SendRipScene(const std::vector<std::string>& rows) {
     SendRaw(CRLF);
 }
 
-void SendText(const std::string& text, int colour, int blankBefore, int blankAfter, int newline) {
+void SendText(const std::string& text, Colour colour, int blankBefore, int blankAfter, int newline) {
     std::string open, close;
     if (call.caller.graphicsMode == "GR") {
-        close = std::string(1, ESC) + "[0m";
+        close = ResetSequence();
         if (const ColourCode* code = FindColourCode(colour)) {
             open = std::string(1, ESC) + code->ansi;
             Local().SetColour(code->fg, code->bg);
         }
     }
-    if (!call.config.localColour) Local().SetColour(7, 0);
+    if (!call.config.localColour) Local().SetColour(Pc::kGrey, Pc::kBlack);
 
     for (int i = 0; i < blankBefore; ++i) {
         Local().PrintLine("   ");

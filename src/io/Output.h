@@ -1,26 +1,25 @@
 #pragma once
 
+#include "io/ColourCodes.h"
 #include "platform/console/TextScreen.h"
 
 #include <string>
 #include <vector>
 
-// One entry of the colour-code table: what the caller gets after ESC, and
-// the local screen's colour.
-struct ColourCode {
-    const char* ansi;
-    int fg;
-    int bg;
-};
-
-// The colour codes 1 to 32; nullptr outside them.
-const ColourCode* FindColourCode(int code);
-
 // A text both the caller and the sysop see, in a colour code.
-void SendText(const std::string& text, int colour, int blankBefore, int blankAfter, int newline);
+void SendText(const std::string& text, Colour colour, int blankBefore, int blankAfter, int newline);
+
+// The caller's sequence of a colour code, and the one that ends every
+// coloured text.
+std::string ColourSequence(Colour colour);
+std::string ResetSequence();
 
 // Bytes for the caller alone, with no local echo.
 void SendRaw(const std::string& bytes);
+
+// Takes back the last `cells` characters on the sysop's screen and, when
+// `callerToo`, on the caller's.
+void EraseBack(int cells, bool callerToo);
 
 // The RIP screen clear, sent only to a RIP caller.
 void SendRipClear();
@@ -30,6 +29,10 @@ void SendRipRows(const std::vector<std::string>& rows);
 
 // A whole RIP scene: a form feed, its rows, and an empty line after them.
 void SendRipScene(const std::vector<std::string>& rows);
+
+// The colour a RIP caller gets for what he types and the entry's prompt, in
+// the compose scene's window; `plain` for any other caller.
+Colour TypingColour(Colour plain);
 
 // The sysop's screen.
 TextScreen& Local();

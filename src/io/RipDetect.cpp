@@ -41,7 +41,7 @@ void DetectRip() {
         while (CallerCharWaiting()) {
             char c = static_cast<char>(ReadCallerChar());
             if (piece.size() < kRipAnswer.size()) piece += c;
-            call.idleStart = platform.clock->Now();
+            StartIdleClock();
             if (OneSecondPassed(start)) break;
         }
         // A piece that begins with a control character (an echo, say) is

@@ -21,7 +21,7 @@ void DrawStatusRows() {
     // one-row window empty.
 
     screen.SetWindow(1, 1);
-    screen.SetColour(15, 5);
+    screen.SetColour(Pc::kWhite, Pc::kMagenta);
     screen.ClearWindow();
     screen.MoveToColumn(2);
     screen.PrintCut(std::string(ProgramName) + ProgramVersion);
@@ -30,18 +30,20 @@ void DrawStatusRows() {
         screen.PrintCut("DV");
     }
     screen.MoveToColumn(65);
-    screen.SetForeground(31);
+    screen.SetForeground(Pc::kWhite + Pc::kBlink);
     screen.PrintCut(call.ripTag);
-    screen.SetForeground(15);
+    screen.SetForeground(Pc::kWhite);
     screen.MoveToColumn(69);
     screen.PrintCut(call.clockText);
 
-    screen.SetColour(15, 0);
+    screen.SetColour(Pc::kWhite, Pc::kBlack);
     screen.SetWindow(25, 25);
-    screen.SetColour(15, 5);
+    screen.SetColour(Pc::kWhite, Pc::kMagenta);
     screen.ClearWindow();
     screen.MoveToColumn(2);
-    screen.PrintCut("Caller: " + call.caller.name);
+    // In two pieces: a redraw for every key of a flood makes no copy of the name.
+    screen.PrintCut("Caller: ");
+    screen.PrintCut(call.caller.name);
     screen.MoveToColumn(42);
     screen.PrintCut("Security:" + NumberText(call.caller.securityLevel));
     screen.MoveToColumn(58);
@@ -49,7 +51,7 @@ void DrawStatusRows() {
     screen.MoveToColumn(71);
     screen.PrintCut("TL:" + NumberText(call.timeLeft));
 
-    screen.SetColour(15, 0);
+    screen.SetColour(Pc::kWhite, Pc::kBlack);
     screen.SetWindow(2, 24);
     screen.Locate(row, column);
 }

@@ -9,22 +9,8 @@
 #include "platform/Failure.h"
 #include "platform/files/DosNames.h"
 #include "platform/SystemLog.h"
-#include "platform/Platform.h"
 
-FailureText FailureTextOf(int number) {
-    switch (number) {
-        case 52: case 64: return {"Bad drive or file name.", true};
-        case 53: return {"File Not Found.", true};
-        case 61: return {"Disk Full, You have a problem!?!?!", false};
-        case 62: return {"Input past end of file.", true};
-        case 68: return {"The drive you named is unavailable.", true};
-        case 70: return {"Permission Denied.", true};
-        case 71: return {"The drive was not ready. Check the drive!", true};
-        case 75: return {"Path/File Access error.", true};
-        case 76: return {"Path Not Found.", true};
-        default: return {"An unexpected FATAL error has occurred.", true};
-    }
-}
+#include <vector>
 
 std::string ErrorLine(int number) {
     return "ERROR " + NumberText(number) + "Occured at " + call.clockText + " on " + call.longDate;
@@ -32,15 +18,15 @@ std::string ErrorLine(int number) {
 
 namespace {
 
-// The log record; a log that cannot be written (the failure may be the log's
-// own) does not keep the sysop and the caller from being told.
+// The log record, through an opening of its own, since the failure may be
+// the call's log channel's; a log that cannot be written does not keep the
+// sysop and the caller from being told.
 void LogFailure(int number, const FailureText& text) {
+    std::vector<std::string> record = {ErrorLine(number), std::string(" ") + text.message};
+    if (text.checkLine) record.push_back(std::string(" ") + CheckLineText);
+    record.push_back("");
     try {
-        OpenLog();
-        WriteLog(ErrorLine(number));
-        WriteLog(std::string(" ") + text.message);
-        if (text.checkLine) WriteLog(std::string(" ") + CheckLineText);
-        WriteLog("");
+        AppendLogRecord(record);
     } catch (const DoorFailure&) {
     }
 }
@@ -60,7 +46,6 @@ std::string FailureDetail(const DoorFailure& failure) {
 void HandleFailure(const DoorFailure& failure) {
     int number = failure.number;
     DisarmEvents();
-    CloseAllFiles();
     SendRipClear();
     FailureText text = FailureTextOf(number);
     std::string detail = FailureDetail(failure);
@@ -72,10 +57,6 @@ void HandleFailure(const DoorFailure& failure) {
     if (text.checkLine) Local().PrintLine(indent + CheckLineText);
     if (!detail.empty()) Local().PrintLine(indent + detail);
     Local().Bell();
-    SendText("An Error Has Occured! Please Notify Sysop!", 1, 1, 1, 1);
-    CloseAllFiles();
-    Local().SetForeground(7);
-    if (call.portOpened) platform.port->ClosePort();
-    call.portOpened = false;
-    throw CallEnded{};
+    SendText("An Error Has Occured! Please Notify Sysop!", kNoticeColour, 1, 1, 1);
+    EndCall();
 }

@@ -4,14 +4,6 @@
 
 #include <string>
 
-// What the failure table says of a failure number.
-struct FailureText {
-    const char* message;
-    bool checkLine;
-};
-
-FailureText FailureTextOf(int number);
-
 inline constexpr char CheckLineText[] =
     "Please check config file and documentation for proper setup.";
 

@@ -16,17 +16,30 @@ public:
     virtual std::string TimeText() = 0;  // hh:mm:ss, 24-hour
 };
 
-// The serial-port kit: the eight operations the door calls.
+// The port number of a local call: no port is touched, a send does nothing
+// and no byte is ever waiting.
+inline constexpr int LocalPort = 0;
+
+// The flow control OpenPort sets on the line.
+enum class Handshake { kNone = 0, kRtsCts = 2 };
+
+// What the kit does when the carrier drops: nothing, or raise the
+// carrier-loss event from the send or the character-waiting query that
+// finds it gone.
+enum class CarrierWatch { kIgnore = 1, kRaiseEvent = 2 };
+
+// The serial-port kit: the eight operations the door calls. The line keeps
+// the speed and framing the board set.
 class SerialKit {
 public:
     virtual ~SerialKit() = default;
-    virtual void OpenPort(int port, int dataBits, int parity, long speed, int handshake,
-                          int irq, int fossil) = 0;
-    virtual void SetCarrierWatch(int mode) = 0;
+    virtual void OpenPort(int port, Handshake handshake) = 0;
+    virtual void SetCarrierWatch(CarrierWatch mode) = 0;
     virtual void SendString(const std::string& bytes) = 0;
     virtual bool CharWaiting() = 0;
     virtual int ReadChar() = 0;
     virtual void PurgeInput() = 0;
+    // Fails (as every device operation does) when DTR cannot be set.
     virtual void SetDtr(int on) = 0;
     virtual void ClosePort() = 0;
     // The descriptor to wait on for received bytes or a hang-up; -1 for none.

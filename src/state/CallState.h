@@ -1,6 +1,5 @@
 #pragma once
 
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -41,16 +40,10 @@ struct CallState {
     bool ripMode = false;
     std::string ripTag;
     std::string clockText;
-    double idleStart = 0;
-    int warnedFlag = 0;
+    double idleStart = 0;  // inactivity is measured from here (StartIdleClock)
     int timeLeft = 0;
-    // When the minutes on the status rows or the time left next change; a
-    // wait looks at the time again then. Never before the first TimeCheck.
-    double nextTimeCheck = std::numeric_limits<double>::infinity();
 
     std::vector<std::string> cannedLines;
-    std::string entryText;
-    std::string signature;
     bool entryPosted = false;
 };
 

@@ -12,8 +12,8 @@ namespace {
 class KeptLine : public SerialKit {
 public:
     std::string bytes;
-    void OpenPort(int, int, int, long, int, int, int) override {}
-    void SetCarrierWatch(int) override {}
+    void OpenPort(int, Handshake) override {}
+    void SetCarrierWatch(CarrierWatch) override {}
     void SendString(const std::string& sent) override { bytes += sent; }
     bool CharWaiting() override { return false; }
     int ReadChar() override { return -1; }

@@ -50,6 +50,6 @@ unsigned AddMessage(const std::string& areaPath, const StoredMessage& message) {
     std::string bytes = StoredMessageBytes(message);
     // A tosser writing at the same moment may take the number first.
     for (unsigned tries = 0; !PublishNewFile(PathOf(areaPath, number), bytes); ++tries, ++number)
-        if (tries == kMostTries) Fail(75);
+        if (tries == kMostTries) Fail(kNoFileAccessFailure);
     return number;
 }

@@ -12,7 +12,7 @@ void RequireWall() {
 
 std::vector<std::string> WallToShow() {
     RequireWall();
-    return ReadAllLines(WallFileName, WallViewLines);
+    return ReadLastLines(WallFileName, WallViewLines);
 }
 
 std::vector<WallPiece> EntriesOf(const std::vector<std::string>& lines) {

@@ -6,6 +6,7 @@
 #include "platform/Failure.h"
 #include "platform/Platform.h"
 #include "platform/line/PollWaiter.h"
+#include "platform/line/Signals.h"
 #include "platform/SystemClock.h"
 #include "platform/console/TextScreen.h"
 #include "tool/BadUse.h"
@@ -125,10 +126,11 @@ int main(int argc, char** argv) {
         return arg == "--help" || arg == "-h" || arg == "--version";
     });
     if (asked != args.end()) args = {*asked};
+    IgnoreFileSizeSignal();
     // The door's platform without a caller: no line, no keyboard, no
     // display; the sysop's screen is kept but shown nowhere.
     SystemClock clock;
-    PollWaiter waiter;
+    PollWaiter waiter(clock);
     TextScreen screen;
     platform = {&clock, nullptr, nullptr, nullptr, &waiter, &screen};
     try {

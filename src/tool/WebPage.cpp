@@ -53,7 +53,7 @@ std::string Escaped(const std::string& text) {
 std::string body;
 
 // Stands in for SendText: each text in the span of its colour code.
-void SendHtml(const std::string& text, int colour, int blankBefore, int blankAfter, int newline) {
+void SendHtml(const std::string& text, Colour colour, int blankBefore, int blankAfter, int newline) {
     body += std::string(static_cast<std::size_t>(blankBefore), '\n');
     if (!text.empty())
         body += "<span class=\"c" + std::to_string(colour) + "\">" + Escaped(Utf8FromCp437(text)) +

@@ -57,7 +57,7 @@ void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass
     LockFile lock(LockFileName);
     OnFile(LockFileName, [&] { TakeLock(lock, eachPass); });
     // A failure while the lock is held lets it go.
-    auto old = FileExists(WallFileName) ? ReadAllLines(WallFileName, readLimit)
+    auto old = FileExists(WallFileName) ? ReadLastLines(WallFileName, readLimit)
                                         : std::vector<std::string>{};
     auto wall = change(old);
     if (wall != old) ReplaceFile(WallFileName, wall);

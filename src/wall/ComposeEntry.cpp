@@ -20,38 +20,38 @@ constexpr char kAnonymous[] = "Anonymous";
 // A RIP caller reads the prompt in the compose scene's window, white on red.
 void ShowEntryPrompt() {
     if (call.ripMode) SendRipScene(ComposeScene());
-    int words = call.ripMode ? 32 : 13;
+    Colour words = TypingColour(kTextColour);
     SendText(" Add Your Words Of Wisdom Now... Up to 76 Characters...", words, 1, 0, 1);
     SendText(" Just hit return for some mindless daubrite...", words, 0, 0, 1);
-    SendText(EntryFrameLine(), call.ripMode ? 32 : 12, 0, 0, 1);
+    SendText(EntryFrameLine(), TypingColour(kFrameColour), 0, 0, 1);
     SendText("  ", words, 0, 0, 0);
 }
 
-void LogEntry() {
+void LogEntry(const std::string& text) {
     WriteLog(" " + call.caller.name + " Added: ");
-    WriteLog(" " + call.entryText + " To The Wall At " + call.clockText + " On " + call.longDate);
+    WriteLog(" " + text + " To The Wall At " + call.clockText + " On " + call.longDate);
 }
 
 void AskAnonymous() {
     if (call.ripMode) {
         SendRaw(std::string(CRLF) + CRLF);
         SendRipRows(AnonymousButtons());
-        SendRaw(std::string(1, ESC) + "[1;37;41m" + "  Send Anonymously? ");
+        SendRaw(ColourSequence(kInputColour) + "  Send Anonymously? ");
         Local().NewLine();
         Local().Print(" Send Anonymously? <y/N>? ");
         return;
     }
-    SendText(" Send Anonymously? <", 9, 2, 0, 0);
-    SendText("Y", 13, 0, 0, 0);
-    SendText("/", 9, 0, 0, 0);
-    SendText("n", 13, 0, 0, 0);
-    SendText("> ", 9, 0, 0, 0);
+    SendText(" Send Anonymously? <", kPromptColour, 2, 0, 0);
+    SendText("Y", kTextColour, 0, 0, 0);
+    SendText("/", kPromptColour, 0, 0, 0);
+    SendText("n", kTextColour, 0, 0, 0);
+    SendText("> ", kPromptColour, 0, 0, 0);
 }
 
 // Yes (Y or Enter) or No (N); every other key is ignored.
 bool AnswerIsYes() {
     PurgeInput();
-    call.idleStart = platform.clock->Now();
+    StartIdleClock();
     for (;;) {
         std::string key = GetKey();
         if (key == "Y" || key == "\r") return true;
@@ -61,8 +61,8 @@ bool AnswerIsYes() {
 
 // The answer echoed; on a RIP screen it ends the white on red it was typed in.
 void ConfirmAnswer(const std::string& text) {
-    if (call.ripMode) SendText(text + ESC + "[0m", 32, 0, 0, 1);
-    else SendText(text, 13, 0, 0, 1);
+    if (call.ripMode) SendText(text + ResetSequence(), kInputColour, 0, 0, 1);
+    else SendText(text, kTextColour, 0, 0, 1);
 }
 
 }  // namespace
@@ -78,32 +78,32 @@ std::string PickCannedLine() {
 
 void ComposeEntry() {
     SendRipClear();
-    call.idleStart = platform.clock->Now();
+    StartIdleClock();
     if (call.entryPosted) return;
     ShowEntryPrompt();
     PurgeInput();
-    call.entryText = ReadLine();
-    call.signature = call.caller.name;
+    std::string text = ReadLine();
 
-    if (call.entryText.empty()) {
-        call.entryText = PickCannedLine();
+    if (text.empty()) {
+        text = PickCannedLine();
         call.entryPosted = true;
-        LogEntry();
+        LogEntry(text);
         WriteLog("      The Above Message Is Courtesy Of The No-Brain.Dat File.");
-        return PostEntry();
+        return PostEntry(text, call.caller.name);
     }
 
-    LogEntry();
+    LogEntry(text);
     if (!call.config.offerAnonymous) {
         call.entryPosted = true;
-        return PostEntry();
+        return PostEntry(text, call.caller.name);
     }
     AskAnonymous();
     call.entryPosted = true;
     bool anonymous = AnswerIsYes();
     ConfirmAnswer(anonymous ? " Yes, of course!" : " No, not this time...");
-    if (anonymous) call.signature = kAnonymous;
-    WriteLog(call.signature == kAnonymous ? "      Caller Left The Above Message Anonymously."
-                                          : "      Caller Signed Their Name To The Above Message.");
-    PostEntry();
+    std::string signature = anonymous ? kAnonymous : call.caller.name;
+    // The line goes by the signature: a caller named Anonymous reads as one.
+    WriteLog(signature == kAnonymous ? "      Caller Left The Above Message Anonymously."
+                                     : "      Caller Signed Their Name To The Above Message.");
+    PostEntry(text, signature);
 }

@@ -1,4 +1,6 @@
 #pragma once
 
-// Puts the composed entry on the wall under the node lock.
-void PostEntry();
+#include <string>
+
+// Puts an entry on the wall under the node lock.
+void PostEntry(const std::string& text, const std::string& signature);

@@ -4,7 +4,6 @@
 #include "io/KeyInput.h"
 #include "io/Output.h"
 #include "platform/files/DosReaders.h"
-#include "platform/Platform.h"
 #include "screens/RipScenes.h"
 #include "wall/WallEntry.h"
 #include "wall/WallStore.h"
@@ -13,6 +12,8 @@ namespace {
 
 constexpr char kLightShade = '\xB0';
 constexpr char kDarkShade = '\xB2';
+// The cells of the Enter prompt taken back once Enter came.
+constexpr int kEnterPromptCells = 10;
 
 // 78 light-shade cells with a dark one every six columns from `first`.
 std::string BrickRow(int first, int last) {
@@ -22,26 +23,17 @@ std::string BrickRow(int first, int last) {
 }
 
 void WaitForEnter() {
-    call.idleStart = platform.clock->Now();
+    StartIdleClock();
     PurgeInput();
     while (GetKey() != "\r") {
     }
 }
 
-void ErasePrompt() {
-    const std::string local{TextScreen::kCursorLeft, ' ', TextScreen::kCursorLeft};
-    const std::string caller = std::string(1, ESC) + "[1D " + ESC + "[1D";
-    for (int i = 0; i < 10; ++i) {
-        Local().Print(local);
-        if (!call.ripMode) SendRaw(caller);
-    }
-}
-
 // The sysop's brick row beside a RIP caller's scene.
 void LocalBrickRow(const std::string& row) {
-    Local().SetColour(0, 4);
+    Local().SetColour(Pc::kBlack, Pc::kRed);
     Local().Print(row);
-    Local().SetColour(7, 0);
+    Local().SetColour(Pc::kGrey, Pc::kBlack);
     Local().NewLine();
 }
 
@@ -49,19 +41,19 @@ void ShowRipWall(const std::vector<std::string>& lines) {
     SendRipScene(WallScene());
     LocalBrickRow(TopBrickRow());
     for (const auto& line : lines) {
-        SendText(line, 32, 0, 0, 1);
+        SendText(line, kInputColour, 0, 0, 1);
         TimeCheck();
     }
     LocalBrickRow(BottomBrickRow());
-    Local().SetForeground(15);
+    Local().SetForeground(Pc::kWhite);
     Local().PrintLine("");
     Local().Print("  < ENTER > ");
-    Local().SetColour(7, 0);
+    Local().SetColour(Pc::kGrey, Pc::kBlack);
 }
 
 void ShowTextWall(const std::vector<std::string>& lines) {
     DrawTextWall(lines, SendText, TimeCheck);
-    SendText("  < ENTER >", 13, 1, 0, 0);
+    SendText("  < ENTER >", kTextColour, 1, 0, 0);
 }
 
 }  // namespace
@@ -76,21 +68,21 @@ std::string BottomBrickRow() { return BrickRow(2, 74); }
 
 // The lines take the colour of their number: an entry of two lines has one.
 void DrawTextWall(const std::vector<std::string>& lines, TextSender send, void (*afterLine)()) {
-    send(TopBrickRow(), 28, 0, 0, 0);
-    send("", 6, 0, 0, 1);
+    send(TopBrickRow(), kBrickColour, 0, 0, 0);
+    send("", kSpacingColour, 0, 0, 1);
     for (std::size_t k = 1; k <= lines.size(); ++k) {
-        send(lines[k - 1], static_cast<int>(k), 0, 0, 1);
+        send(lines[k - 1], WallLineColour(static_cast<int>(k)), 0, 0, 1);
         afterLine();
     }
-    send(BottomBrickRow(), 28, 0, 0, 0);
-    send("", 6, 0, 0, 1);
+    send(BottomBrickRow(), kBrickColour, 0, 0, 0);
+    send("", kSpacingColour, 0, 0, 1);
 }
 
 void ShowWall() {
     SendRipClear();
-    auto lines = ReadAllLines(WallFileName, WallViewLines);
+    auto lines = ReadLastLines(WallFileName, WallViewLines);
     if (call.ripMode) ShowRipWall(lines);
     else ShowTextWall(lines);
     WaitForEnter();
-    ErasePrompt();
+    EraseBack(kEnterPromptCells, !call.ripMode);
 }

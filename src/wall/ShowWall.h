@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/ColourCodes.h"
+
 #include <string>
 #include <vector>
 
@@ -8,7 +10,7 @@ std::string TopBrickRow();
 std::string BottomBrickRow();
 
 // How the text form goes out: SendText, or what stands in for it.
-using TextSender = void (*)(const std::string& text, int colour, int blankBefore, int blankAfter,
+using TextSender = void (*)(const std::string& text, Colour colour, int blankBefore, int blankAfter,
                             int newline);
 
 // The wall's lines between the brick rows, as the text form of reading

@@ -3,7 +3,6 @@
 namespace {
 
 constexpr std::size_t kDateColumn = 37;
-constexpr std::size_t kMostLines = 21;  // the longest wall a post leaves
 constexpr std::size_t kSignatureColumn = 7;
 constexpr std::size_t kDateLength = 10;
 
@@ -62,7 +61,7 @@ std::vector<std::string> TrimmedWall(std::vector<std::string> oldLines,
         if (IsDateLine(oldLines[pieces[k].firstLine])) next = k + 1;
     // Then whole entries leave from the top, loose lines (a blank wall's
     // empty lines) two at a time, until the wall is short enough.
-    while (next < pieces.size() && oldLines.size() - dropped() + entry.size() > kMostLines) {
+    while (next < pieces.size() && oldLines.size() - dropped() + entry.size() > MostWallLines) {
         bool loose = !pieces[next].isEntry;
         ++next;
         if (loose && next < pieces.size() && !pieces[next].isEntry) ++next;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wall/WallSizes.h"
+
 #include <string>
 #include <vector>
 
@@ -30,10 +32,7 @@ std::vector<WallPiece> SplitWall(const std::vector<std::string>& lines);
 bool InWallLayout(const std::vector<std::string>& lines);
 
 // The wall after a post: the old lines and the new entry, less whole
-// entries from the top, so that it holds at most 21 lines and never begins
-// inside an entry; the new entry is never cut.
+// entries from the top, so that it holds at most MostWallLines and never
+// begins inside an entry; the new entry is never cut.
 std::vector<std::string> TrimmedWall(std::vector<std::string> oldLines,
                                      const std::vector<std::string>& entry);
-
-inline constexpr std::size_t WallViewLines = 22;     // lines reading shows at most
-inline constexpr std::size_t WallRewriteLines = 24;  // lines a post works on at most

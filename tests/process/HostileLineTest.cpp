@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -46,6 +47,7 @@ void JamTheLine(DoorProcess& door) {
 
 TEST(HostileLine, TheSysopsHangupEndsACallWhoseLineTakesNothing) {
     DoorProcess door;
+    door.SetEnv("LD_PRELOAD", MODEM_SHIM);  // a line with DTR to drop
     door.StartRemoteCall(true);
     JamTheLine(door);
     auto pressed = std::chrono::steady_clock::now();
@@ -66,15 +68,32 @@ TEST(HostileLine, SigtermEndsACallWhoseLineTakesNothing) {
     EXPECT_TRUE(LogHas(door, "      Caller Dropped Carrier!"));
 }
 
+// Noise of every byte but the menu's letters.
+std::string MenuNoise(std::size_t size) {
+    std::string noise;
+    for (int c = 0; noise.size() < size; c = (c + 1) % 256)
+        if (std::string("RAQraq").find(static_cast<char>(c)) == std::string::npos)
+            noise += static_cast<char>(c);
+    return noise;
+}
+
+TEST(HostileLine, AKeyRightAfterABurstOfNoiseIsTaken) {
+    for (std::size_t size : {4096, 64 * 1024}) {
+        SCOPED_TRACE(size);
+        DoorProcess door;
+        door.StartRemoteCall();
+        ASSERT_TRUE(door.CallerAnswers(kPromptEnd, MenuNoise(size) + "q"));
+        EXPECT_TRUE(door.CallerSees(" Quit, I've seen enough...", 20));
+        EXPECT_EQ(door.WaitForExit(5), 0);
+        EXPECT_TRUE(LogHas(door, "      Caller selected Quit"));
+    }
+}
+
 TEST(HostileLine, AFloodAtTheMenuCostsLittleAndQuitStillWorks) {
     DoorProcess door;
     door.StartRemoteCall(true);
     ASSERT_TRUE(door.CallerSees(kPromptEnd));
-    // Noise of every byte but the menu's letters.
-    std::string noise;
-    for (int c = 0; noise.size() < 4096; c = (c + 1) % 256)
-        if (std::string("RAQraq").find(static_cast<char>(c)) == std::string::npos)
-            noise += static_cast<char>(c);
+    std::string noise = MenuNoise(4096);
     auto start = std::chrono::steady_clock::now();
     std::size_t sent = 0;
     while (sent < (1u << 20) && Seconds(start) < 30) {
@@ -85,8 +104,8 @@ TEST(HostileLine, AFloodAtTheMenuCostsLittleAndQuitStillWorks) {
     }
     ASSERT_GE(sent, 1u << 20);
     long peak = door.PeakMemoryKb();
-    // What came while the receive buffer was full is lost, a late "q" too:
-    // the caller presses it until he is answered.
+    // A "q" comes after the noise the line still holds: the caller presses
+    // it until he is answered.
     bool answered = false;
     while (!answered && Seconds(start) < 30) {
         door.CallerTypesWithoutWaiting("q");
@@ -99,6 +118,59 @@ TEST(HostileLine, AFloodAtTheMenuCostsLittleAndQuitStillWorks) {
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, 64 * 1024);
     EXPECT_TRUE(LogHas(door, "      Caller selected Quit"));
+}
+
+TEST(HostileLine, AFloodAtTheMenuEndsAtOnceOnF3ASignalOrAHangUp) {
+    enum class Ending { kF3, kSigterm, kHangUp };
+    struct Case {
+        const char* what;
+        Ending ending;
+        const char* logged;
+    } cases[] = {{"F3", Ending::kF3, "      Sysop Disconnected Caller."},
+                 {"SIGTERM", Ending::kSigterm, "      Caller Dropped Carrier!"},
+                 {"a hang-up", Ending::kHangUp, "      Caller Dropped Carrier!"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DoorProcess door;
+        if (c.ending == Ending::kF3) door.SetEnv("LD_PRELOAD", MODEM_SHIM);  // a line with DTR to drop
+        door.StartRemoteCall(c.ending == Ending::kF3);
+        ASSERT_TRUE(door.CallerSees(kPromptEnd));
+        // A bot that sends as fast as the line takes it, held back by the
+        // line once the door's buffer is full.
+        std::atomic<bool> stop = false;
+        std::atomic<std::size_t> sent = 0;
+        std::thread bot([&] {
+            std::string noise = MenuNoise(4096);
+            while (!stop) {
+                std::size_t n = door.CallerTypesWithoutWaiting(noise);
+                sent += n;
+                if (n == 0) usleep(100);
+            }
+        });
+        auto start = std::chrono::steady_clock::now();
+        while (Seconds(start) < 1) {
+            door.DrainConsole();
+            usleep(10000);
+        }
+        EXPECT_GT(sent, 32u * 1024);  // a flood, not a few keys, whatever the machine's load
+        // The line still holds what the door has not read when the caller
+        // hangs up.
+        if (c.ending == Ending::kHangUp) {
+            stop = true;
+            bot.join();
+        }
+        auto ended = std::chrono::steady_clock::now();
+        if (c.ending == Ending::kF3) door.ConsoleTypes("\x1bOR");
+        if (c.ending == Ending::kSigterm) door.Signal(SIGTERM);
+        if (c.ending == Ending::kHangUp) door.CallerHangsUp();
+        EXPECT_EQ(door.WaitForExit(5), 0);
+        EXPECT_LT(Seconds(ended), 1.5);
+        if (c.ending != Ending::kHangUp) {
+            stop = true;
+            bot.join();
+        }
+        EXPECT_TRUE(LogHas(door, c.logged));
+    }
 }
 
 TEST(HostileLine, AFloodFromTheFirstByteStillGetsTheMenu) {
@@ -171,6 +243,27 @@ TEST(HostileLine, AFifoInPlaceOfTheWallOrTheLogDoesNotHoldTheDoor) {
         EXPECT_TRUE(door.CallerSees("An Error Has Occured! Please Notify Sysop!"));
         EXPECT_EQ(door.WaitForExit(5), 0);
     }
+}
+
+TEST(HostileLine, ALogPlantedAsALinkIsTheLogsFailureAndNothingOutsideIsWritten) {
+    char pattern[] = "/tmp/daubrite-elsewhere-XXXXXX";
+    std::string elsewhere = mkdtemp(pattern);
+    std::string precious = elsewhere + "/precious";
+    std::ofstream(precious, std::ios::binary) << "not the door's\r\n";
+    for (const std::string& target : {precious, elsewhere + "/missing"}) {
+        SCOPED_TRACE(target);
+        DoorProcess door;
+        fs::create_symlink(target, door.dir + "/DAUBRITE.LOG");
+        door.StartRemoteCall(true);
+        EXPECT_TRUE(door.ConsoleSees("Path/File Access error."));
+        EXPECT_TRUE(door.CallerSees("An Error Has Occured! Please Notify Sysop!"));
+        EXPECT_EQ(door.WaitForExit(5), 0);
+        EXPECT_TRUE(fs::is_symlink(door.dir + "/DAUBRITE.LOG"));
+    }
+    std::ifstream in(precious, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the door's\r\n");
+    EXPECT_FALSE(fs::exists(elsewhere + "/missing"));
+    fs::remove_all(elsewhere);
 }
 
 TEST(HostileLine, ANameWithControlBytesIsStoredWithoutThem) {

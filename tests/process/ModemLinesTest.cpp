@@ -65,4 +65,26 @@ TEST(ModemLines, TheSysopsHangupDropsDtr) {
     door.ConsoleTypes("\x1bOR");  // F3
     EXPECT_EQ(door.WaitForExit(), 0);
     EXPECT_EQ(door.ReadFile("lines.log"), "raise DTR RTS\ndrop DTR\n");
+    auto log = door.LogLines();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "      Sysop Disconnected Caller.");
+}
+
+// A pseudo-terminal without the shim has no DTR: F3 and F4 cannot hang the
+// caller up, and the log must not say they did.
+TEST(ModemLines, AHangupOnALineWithoutDtrIsReportedAsAFailure) {
+    for (const char* key : {"\x1bOR", "\x1bOS"}) {  // F3, F4
+        DoorProcess door;
+        door.StartRemoteCall(true);
+        ASSERT_TRUE(door.CallerSees(kPromptEnd));
+        ASSERT_TRUE(door.ConsoleSees("Caller: JOHN SMITH"));
+        door.ConsoleTypes(key);
+        EXPECT_EQ(door.WaitForExit(), 0);
+        EXPECT_TRUE(door.CallerSees("An Error Has Occured! Please Notify Sysop!")) << door.callerBytes;
+        auto log = door.LogLines();
+        for (const auto& line : log) EXPECT_EQ(line.find("Sysop Disconnected Caller"), std::string::npos);
+        ASSERT_GE(log.size(), 4u);
+        EXPECT_EQ(log[log.size() - 4].rfind("ERROR  68 Occured at ", 0), 0u) << log[log.size() - 4];
+        EXPECT_EQ(log[log.size() - 3], " The drive you named is unavailable.");
+    }
 }

@@ -54,6 +54,7 @@ TEST(SysopTerminal, AConsoleThatStopsReadingHoldsUpNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         DoorProcess door;
+        if (c.what == std::string("F3")) door.SetEnv("LD_PRELOAD", MODEM_SHIM);  // a line with DTR to drop
         door.StartRemoteCall(true);
         door.ConsoleStopsReading();
         ASSERT_TRUE(door.CallerSees(kPromptEnd));
@@ -108,6 +109,7 @@ TEST(SysopTerminal, AConsoleThatReadsAgainGetsTheNewestScreenOnly) {
 // buffer are lost, the F3 behind them is not.
 TEST(SysopTerminal, APasteAtTheConsoleStaysSmallAndF3BehindItCounts) {
     DoorProcess door;
+    door.SetEnv("LD_PRELOAD", MODEM_SHIM);  // a line with DTR to drop
     door.StartRemoteCall(true);
     ASSERT_TRUE(door.CallerSees(kPromptEnd));
     const std::string paste(64 * 1024, 'x');

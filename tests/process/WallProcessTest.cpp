@@ -188,23 +188,87 @@ TEST(WallProcess, ALockThatCannotBeTakenOverEndsThePostWithItsFailure) {
     EXPECT_EQ(door.ReadFile("DAUBRITE.DAT"), BlankWall());
 }
 
-TEST(WallProcess, ALockPlantedAsALinkIsRemovedNeverWrittenThrough) {
+TEST(WallProcess, ALockOrAWallPlantedAsALinkIsReplacedNeverWrittenThrough) {
     char pattern[] = "/tmp/daubrite-elsewhere-XXXXXX";
     std::string elsewhere = mkdtemp(pattern);
     std::string precious = elsewhere + "/precious";
     std::ofstream(precious, std::ios::binary) << "not the door's\r\n";
-    for (const std::string& target : {precious, elsewhere + "/missing"}) {
-        DoorProcess door;
-        std::filesystem::create_symlink(target, door.dir + "/WORKING.TMP");
-        door.StartRemoteCall();
-        ASSERT_TRUE(AddLine(door, "through a link", "n")) << target;
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(door.dir + "/WORKING.TMP")));
-        EXPECT_EQ(SplitLogLines(door.ReadFile("DAUBRITE.DAT"))[18], " through a link");
-        EXPECT_FALSE(std::filesystem::exists(elsewhere + "/missing"));
+    for (const std::string name : {"WORKING.TMP", "DAUBRITE.DAT"}) {
+        for (const std::string& target : {precious, elsewhere + "/missing"}) {
+            SCOPED_TRACE(name + " to " + target);
+            DoorProcess door;
+            std::filesystem::create_symlink(target, door.dir + "/" + name);
+            door.StartRemoteCall();
+            ASSERT_TRUE(AddLine(door, "through a link", "n"));
+            auto left = std::filesystem::symlink_status(door.dir + "/" + name);
+            // The lock is gone after the post; the wall is a file of its own.
+            if (name == "WORKING.TMP") EXPECT_FALSE(std::filesystem::exists(left));
+            else EXPECT_TRUE(std::filesystem::is_regular_file(left));
+            auto wall = SplitLogLines(door.ReadFile("DAUBRITE.DAT"));
+            ASSERT_GE(wall.size(), 2u);
+            EXPECT_EQ(wall.rbegin()[1], " through a link");
+            EXPECT_FALSE(std::filesystem::exists(elsewhere + "/missing"));
+        }
     }
     std::ifstream in(precious, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the door's\r\n");
     std::filesystem::remove_all(elsewhere);
+}
+
+TEST(WallProcess, AWallWithALongLineOrCrLineEndsShowsAndKeepsEveryEntry) {
+    struct Case {
+        const char* what;
+        std::string top;
+        const char* end;
+    } cases[] = {
+        {"a first line of 23,000 bytes", std::string(23000, 'X') + "\r\n", "\r\n"},
+        {"CR line ends", "", "\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DoorProcess door;
+        std::string wall = c.top;
+        for (int k = 1; k <= 9; ++k)
+            wall += " entry " + std::to_string(k) + c.end + "      SYSOP" + std::string(25, ' ') + "01-05-1993" + c.end;
+        door.WriteFile("DAUBRITE.DAT", wall);
+        door.StartRemoteCall();
+        ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "r"));
+        ASSERT_TRUE(door.CallerAnswers("  < ENTER >", "\r"));
+        for (int k = 1; k <= 9; ++k)
+            EXPECT_NE(door.callerBytes.find(" entry " + std::to_string(k) + "\r\n"), std::string::npos) << k;
+        ASSERT_TRUE(AddLine(door, "the tenth", "n"));
+        auto lines = SplitLogLines(door.ReadFile("DAUBRITE.DAT"));
+        for (int k = 1; k <= 9; ++k)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), " entry " + std::to_string(k)), lines.end()) << k;
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines.rbegin()[1], " the tenth");
+    }
+}
+
+TEST(WallProcess, AFileSizeLimitIsAFullDiskAndLeavesNothingBehind) {
+    DoorProcess door;
+    // A wall of long entries, whose rewrite passes the limit; the call's
+    // log stays below it.
+    std::string wall;
+    for (char c = 'a'; c < 'k'; ++c)
+        wall += " " + std::string(76, c) + "\r\n      SYSOP" + std::string(25, ' ') + "01-05-1993\r\n";
+    door.WriteFile("DAUBRITE.DAT", wall);
+    door.SetFileSizeLimit(1000);
+    door.StartRemoteCall();
+    ASSERT_TRUE(StartsAPost(door));
+    EXPECT_TRUE(door.CallerSees("An Error Has Occured! Please Notify Sysop!", 15));
+    EXPECT_EQ(door.WaitForExit(15), 0);  // not killed by the limit's signal
+    auto log = door.LogLines();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log.rbegin()[2].substr(0, 10), "ERROR  61 ");
+    EXPECT_EQ(log.rbegin()[1], " Disk Full, You have a problem!?!?!");
+    EXPECT_EQ(log.back(), "");
+    EXPECT_EQ(door.ReadFile("DAUBRITE.DAT"), wall);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(door.dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"DAUBRITE.CFG", "DAUBRITE.DAT", "DAUBRITE.LOG", "DOOR.SYS",
+                                               "NOBRAIN.DAT"}));
 }
 
 TEST(WallProcess, AWallTheNodeMayNotWriteIsFailure70AndStaysAsItWas) {

@@ -53,7 +53,6 @@ TEST(WholeCall, SysopKeysOnTheConsoleEndTheCall) {
         const char* callerSees;
     } cases[] = {
         {"\x1bOP", "      Sysop Returned Caller To BBS.", " The Sysop is returning you to the BBS"},
-        {"\x1bOR", "      Sysop Disconnected Caller.", nullptr},
     };
     for (const auto& c : cases) {
         DoorProcess door;

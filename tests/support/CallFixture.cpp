@@ -2,6 +2,7 @@
 
 #include "state/CallState.h"
 #include "call/RunCall.h"
+#include "support/ScreenRows.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -60,7 +61,7 @@ void CallFixture::CallUnderWay() {
     call.portOpened = true;
     call.idleStart = scripted.now;
     scripted.openedPort = 2;
-    scripted.carrierWatch = 2;
+    scripted.carrierWatch = CarrierWatch::kRaiseEvent;
 }
 
 int CallFixture::Run(const std::string& commandText) { return RunCall(commandText); }
@@ -86,6 +87,6 @@ std::vector<std::string> CallFixture::LogLines() const {
 
 bool CallFixture::ScreenShows(const std::string& text) const {
     for (int row = 1; row <= TextScreen::kRows; ++row)
-        if (scripted.screen.RowText(row).find(text) != std::string::npos) return true;
+        if (RowText(scripted.screen, row).find(text) != std::string::npos) return true;
     return false;
 }

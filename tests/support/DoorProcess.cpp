@@ -12,6 +12,7 @@
 #include <pwd.h>
 #include <sstream>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -110,6 +111,10 @@ void DoorProcess::Start(const std::vector<std::string>& args, bool withConsole) 
             dup2(null, 1);
         }
         if (umask_ >= 0) umask(static_cast<mode_t>(umask_));
+        if (fileSizeLimit_ >= 0) {
+            rlimit limit{static_cast<rlim_t>(fileSizeLimit_), static_cast<rlim_t>(fileSizeLimit_)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+        }
         if (uid_ != static_cast<uid_t>(-1) &&
             (setgroups(0, nullptr) != 0 || setgid(gid_) != 0 || setuid(uid_) != 0))
             _exit(126);

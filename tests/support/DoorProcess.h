@@ -63,6 +63,8 @@ public:
     // false when this machine cannot.
     bool RunAsNobody();
     void SetUmask(mode_t mask) { umask_ = static_cast<int>(mask); }
+    // A file-size limit (RLIMIT_FSIZE) for the door, in bytes.
+    void SetFileSizeLimit(long bytes) { fileSizeLimit_ = bytes; }
 
     // Waits for the text to come after what was seen last.
     bool CallerSees(const std::string& text, double seconds = 10);
@@ -114,6 +116,7 @@ private:
     uid_t uid_ = static_cast<uid_t>(-1);
     gid_t gid_ = static_cast<gid_t>(-1);
     int umask_ = -1;
+    long fileSizeLimit_ = -1;
     std::vector<std::pair<std::string, std::string>> env_;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 ScriptedPlatform::ScriptedPlatform() {
     platform = {this, this, this, this, this, &screen};
@@ -48,7 +49,7 @@ std::string ScriptedPlatform::TimeText() {
     return text;
 }
 
-void ScriptedPlatform::OpenPort(int port, int, int, long, int shake, int, int) {
+void ScriptedPlatform::OpenPort(int port, Handshake shake) {
     openedPort = port;
     handshake = shake;
 }
@@ -116,7 +117,14 @@ void ScriptedPlatform::WaitForInput(double until) {
     for (const auto& e : callerInput_) consider(e.at);
     for (const auto& e : sysopInput_) consider(e.at);
     for (const auto& a : actions_) consider(a.first);
-    if (carrierWatch == 2) consider(hangupAt_);
+    if (carrierWatch == CarrierWatch::kRaiseEvent) consider(hangupAt_);
+    // A door that keeps waiting for a moment already past would spin on a
+    // real line: stop it here rather than hang.
+    spins_ = next > now ? 0 : spins_ + 1;
+    if (spins_ > 1000) {
+        std::fprintf(stderr, "the door waits in a busy loop at clock %.3f\n", now);
+        std::abort();
+    }
     now = std::max(now, next);
     for (auto a = actions_.begin(); a != actions_.end();) {
         if (a->first <= now) {

@@ -37,8 +37,8 @@ public:
     // What happened on the line.
     std::string sent;
     int openedPort = -1;
-    int carrierWatch = 0;
-    int handshake = -1;
+    CarrierWatch carrierWatch{};
+    Handshake handshake{};
     bool dtrDropped = false;
     bool closed = false;
     int purges = 0;
@@ -47,9 +47,8 @@ public:
     TextScreen screen;
 
     // SerialKit
-    void OpenPort(int port, int dataBits, int parity, long speed, int handshake, int irq,
-                  int fossil) override;
-    void SetCarrierWatch(int mode) override { carrierWatch = mode; }
+    void OpenPort(int port, Handshake shake) override;
+    void SetCarrierWatch(CarrierWatch mode) override { carrierWatch = mode; }
     void SendString(const std::string& bytes) override;
     bool CharWaiting() override;
     int ReadChar() override;
@@ -77,7 +76,7 @@ private:
         std::string bytes;
         int functionKey = 0;
     };
-    bool CarrierGone() const { return carrierWatch == 2 && now >= hangupAt_; }
+    bool CarrierGone() const { return carrierWatch == CarrierWatch::kRaiseEvent && now >= hangupAt_; }
     void Deliver();
 
     std::deque<std::pair<double, std::function<void()>>> actions_;
@@ -86,4 +85,5 @@ private:
     std::deque<unsigned char> received_;
     std::deque<std::string> keys_;
     double hangupAt_ = std::numeric_limits<double>::infinity();
+    int spins_ = 0;  // waits in a row that could not sleep
 };

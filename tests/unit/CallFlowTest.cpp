@@ -3,6 +3,7 @@
 #include "call/TitleScreen.h"
 #include "io/Endings.h"
 #include "support/CallFixture.h"
+#include "support/ScreenRows.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -75,7 +76,7 @@ TEST_F(CallFlowTest, TheTitleAndPromptReachTheCaller) {
     // The sysop's copy: bricks black on red, the fields white on magenta.
     bool found = false;
     for (int row = 2; row <= 24 && !found; ++row) {
-        if (scripted.screen.RowText(row).find("'The Daubrite Wall'") == std::string::npos) continue;
+        if (RowText(scripted.screen, row).find("'The Daubrite Wall'") == std::string::npos) continue;
         found = true;
         EXPECT_EQ(scripted.screen.At(row, 4), (Cell{0xC3, 0, 4}));
         EXPECT_EQ(scripted.screen.At(row, 31), (Cell{'\'', 15, 5}));
@@ -99,6 +100,20 @@ TEST_F(CallFlowTest, OnlyRAAndQAnswerAndReadingComesBackToTheTitle) {
     EXPECT_EQ(Count(E("[1;36m") + " Gimme' Some Spray Paint!\r\n" + E("[0m") + "\r\n"), 1u);
     auto log = LogLines();
     EXPECT_EQ(std::count(log.begin(), log.end(), "      Caller Read the wall"), 2);
+    EXPECT_EQ(log[log.size() - 2], "      Caller selected Quit");
+}
+
+// A key that came with the Enter that closed the wall was typed before the
+// menu asked: it answers nothing.
+TEST_F(CallFlowTest, AKeyTypedAheadOfThePromptIsNoAnswer) {
+    scripted.CallerSends(start + 1, "r");
+    scripted.CallerSends(start + 2, "\ra");
+    scripted.CallerSends(start + 5, "q");
+    Run();
+    EXPECT_EQ(Count(kPrompt), 2u);
+    EXPECT_EQ(Count(" Gimme' Some Spray Paint!"), 0u);
+    auto log = LogLines();
+    EXPECT_EQ(log[log.size() - 3], "      Caller Read the wall");
     EXPECT_EQ(log[log.size() - 2], "      Caller selected Quit");
 }
 
@@ -232,11 +247,11 @@ TEST_F(CallFlowTest, StatusRowsCellByCell) {
     Run();
     const TextScreen& s = scripted.screen;
     std::string top = " Daubrite 2.00" + std::string(54, ' ') + " 3:45 p.m." + std::string(2, ' ');
-    EXPECT_EQ(s.RowText(1), top);
+    EXPECT_EQ(RowText(s, 1), top);
     std::string bottom = std::string(" Caller: MARY JONES").append(22, ' ') + "Security: 20 " +
                          std::string(3, ' ') + "Baud: 38400" + std::string(2, ' ') + "TL: 45 " +
                          std::string(3, ' ');
-    EXPECT_EQ(s.RowText(25), bottom);
+    EXPECT_EQ(RowText(s, 25), bottom);
     for (int col = 1; col <= 80; ++col) {
         EXPECT_EQ(s.At(1, col).bg, 5) << col;
         EXPECT_EQ(s.At(25, col).fg, 15) << col;
@@ -248,7 +263,7 @@ TEST_F(CallFlowTest, FiveDigitMinutesEndTheBottomRowAtColumn80) {
     WriteRemoteDropFile({{19, "10000"}});
     scripted.CallerHangsUp(start + 1);
     Run();
-    EXPECT_EQ(scripted.screen.RowText(25),
+    EXPECT_EQ(RowText(scripted.screen, 25),
               std::string(" Caller: JOHN SMITH").append(22, ' ') + "Security: 20 " +
                   std::string(3, ' ') + "Baud: 38400" + std::string(2, ' ') + "TL: 10000 ");
 }
@@ -258,7 +273,7 @@ TEST_F(CallFlowTest, ALongNameLeavesOnlyTheLaterFields) {
     WriteRemoteDropFile({{10, name}});
     scripted.CallerHangsUp(start + 1);
     Run();
-    EXPECT_EQ(scripted.screen.RowText(25),
+    EXPECT_EQ(RowText(scripted.screen, 25),
               std::string(41, ' ') + "Security: 20 " + std::string(3, ' ') + "Baud: 38400" +
                   std::string(2, ' ') + "TL: 45 " + std::string(3, ' '));
 }
@@ -268,14 +283,14 @@ TEST_F(CallFlowTest, ALocalCallWithoutStatusRowsUsesTheWholeScreen) {
     WriteConfig({".", "TRUE", "10", "Y", "N", ""});
     scripted.SysopTypes(start + 1, "q");
     Run();
-    EXPECT_EQ(scripted.screen.RowText(1).find("Daubrite 2.00"), std::string::npos);
-    EXPECT_EQ(scripted.screen.RowText(25).find("Caller:"), std::string::npos);
+    EXPECT_EQ(RowText(scripted.screen, 1).find("Daubrite 2.00"), std::string::npos);
+    EXPECT_EQ(RowText(scripted.screen, 25).find("Caller:"), std::string::npos);
 
     // A remote call keeps them whatever the fifth line says.
     WriteRemoteDropFile();
     scripted.CallerSends(scripted.now + 1, "q");
     Run();
-    EXPECT_EQ(scripted.screen.RowText(25).find(" Caller: JOHN SMITH"), 0u);
+    EXPECT_EQ(RowText(scripted.screen, 25).find(" Caller: JOHN SMITH"), 0u);
 }
 
 TEST_F(CallFlowTest, ACallerNameWithControlBytesStaysOnItsRow) {
@@ -283,7 +298,7 @@ TEST_F(CallFlowTest, ACallerNameWithControlBytesStaysOnItsRow) {
     scripted.CallerHangsUp(start + 1);
     Run();
     // The control bytes are gone from the name before anything shows it.
-    EXPECT_EQ(scripted.screen.RowText(25).substr(0, 25), std::string(" Caller: EVIL[2JNAME") + "     ");
+    EXPECT_EQ(RowText(scripted.screen, 25).substr(0, 25), std::string(" Caller: EVIL[2JNAME") + "     ");
 }
 
 TEST_F(CallFlowTest, TheCallersKeyWinsOverALocalKeyOfTheSameMoment) {

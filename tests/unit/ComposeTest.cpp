@@ -118,6 +118,32 @@ TEST_F(ComposeTest, EnterAloneGivesACannedLineSignedWithTheName) {
     EXPECT_EQ(record[2], "      The Above Message Is Courtesy Of The No-Brain.Dat File.");
 }
 
+TEST_F(ComposeTest, ACannedLineGoesOnTheWallAndIntoTheLogWithoutControlBytes) {
+    std::string canned;
+    for (int i = 0; i < 10; ++i) canned += std::string("Canned\x1b[2J\x07\0line\x7f\x1b]0;x\r\n", 24);
+    WriteFile("NOBRAIN.DAT", canned);
+    Compose({"\r"});
+    EXPECT_EQ(Wall()[18], " Canned[2Jline]0;x");
+    EXPECT_EQ(CallRecord()[1], " Canned[2Jline]0;x" + when);
+    for (const char* name : {"DAUBRITE.DAT", "DAUBRITE.LOG"}) {
+        std::string bytes = ReadFile(name);
+        for (char c : {'\x1b', '\x07', '\0', '\x7f'}) EXPECT_EQ(bytes.find(c), std::string::npos) << name;
+    }
+}
+
+TEST_F(ComposeTest, APostToAWallEditedToMoreLinesKeepsTheNewestEntries) {
+    std::string wall;
+    for (int k = 1; k <= 15; ++k)
+        wall += " entry " + std::to_string(k) + "\r\n      SYSOP" + std::string(25, ' ') + "01-05-1993\r\n";
+    WriteFile("DAUBRITE.DAT", wall);
+    Compose({"new", "\r", "n"});
+    auto lines = Wall();
+    ASSERT_EQ(lines.size(), 20u);
+    EXPECT_EQ(lines[0], " entry 7");
+    EXPECT_EQ(lines[16], " entry 15");
+    EXPECT_EQ(lines[18], " new");
+}
+
 TEST_F(ComposeTest, OneEntryPerCall) {
     Compose({"\r", "a", "A"});
     auto log = CallRecord();

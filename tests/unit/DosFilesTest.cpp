@@ -63,7 +63,6 @@ TEST_F(DosFilesTest, FailuresCarryTheirNumbers) {
     EXPECT_EQ(FailureOf([] { ReadLines("adir", 1); }), 75);
     EXPECT_EQ(FailureOf([] { ReadLines("short.txt", 3); }), 62);
     EXPECT_EQ(FailureOf([] { AppendFile closed; closed.WriteLine("x"); }), 52);
-    EXPECT_EQ(FailureOf([] { DeleteFile("missing.tmp"); }), 53);
 }
 
 TEST_F(DosFilesTest, LinesEndAtCrLfOrALoneLf) {
@@ -73,13 +72,20 @@ TEST_F(DosFilesTest, LinesEndAtCrLfOrALoneLf) {
     auto expected = std::vector<std::string>{"a", "", "c d "};
     EXPECT_EQ(ReadLines("crlf.txt", 3), expected);
     EXPECT_EQ(ReadLines("lf.txt", 3), expected);
-    EXPECT_EQ(ReadAllLines("open.txt", 10), expected);
+    EXPECT_EQ(ReadLastLines("open.txt", 10), expected);
     EXPECT_EQ(ReadAllLines("crlf.txt", 2), (std::vector<std::string>{"a", ""}));
+    EXPECT_EQ(ReadLastLines("crlf.txt", 2), (std::vector<std::string>{"", "c d "}));
     WriteFile("empty.txt", "");
-    EXPECT_TRUE(ReadAllLines("empty.txt", 10).empty());
+    EXPECT_TRUE(ReadLastLines("empty.txt", 10).empty());
     // A CR inside a line stays part of it.
     WriteFile("cr.txt", "a\rb\r\n");
     EXPECT_EQ(ReadLines("cr.txt", 1), std::vector<std::string>{"a\rb"});
+    // A file without any LF has its lines end at CR.
+    WriteFile("cronly.txt", "a\r\rc d \r" + std::string(kLineLimit + 9, 'e') + "\rf");
+    auto cut = std::vector<std::string>{"a", "", "c d ", std::string(kLineLimit, 'e'), "f"};
+    EXPECT_EQ(ReadLines("cronly.txt", 5), cut);
+    EXPECT_EQ(ReadLastLines("cronly.txt", 10), cut);
+    EXPECT_EQ(ReadLastLines("cronly.txt", 2), (std::vector<std::string>{std::string(kLineLimit, 'e'), "f"}));
 }
 
 TEST_F(DosFilesTest, AReaderKeepsOnlyBoundedLinesAndReadsNoFurther) {
@@ -89,15 +95,38 @@ TEST_F(DosFilesTest, AReaderKeepsOnlyBoundedLinesAndReadsNoFurther) {
     // Exactly the limit and its CR LF: nothing cut, the CR not kept.
     WriteFile("edge.txt", std::string(kLineLimit, 'y') + "\r\n");
     EXPECT_EQ(ReadLines("edge.txt", 1), std::vector<std::string>{std::string(kLineLimit, 'y')});
-    // A file that runs on without a line end counts as ending where the
-    // lines asked for would have: the door never takes in the rest.
+    // However long the lines before them, the lines asked for are kept:
+    // the first ones, or the last ones, which a long line at the top
+    // does not push out.
+    std::string lines;
+    for (int i = 0; i < 30; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    WriteFile("tall.txt", std::string(23000, 'w') + "\r\n" + lines);
+    auto first = ReadLines("tall.txt", 10);
+    EXPECT_EQ(first.front(), std::string(kLineLimit, 'w'));
+    EXPECT_EQ(first.back(), "line 8");
+    auto last = ReadLastLines("tall.txt", 22);
+    ASSERT_EQ(last.size(), 22u);
+    EXPECT_EQ(last.front(), "line 8");
+    EXPECT_EQ(last.back(), "line 29");
+    // A file that runs on without a line end counts as ending at the
+    // reader's bound: the door never takes in the rest.
     WriteFile("runaway.txt", std::string(4 << 20, 'z'));
     EXPECT_EQ(FailureOf([] { ReadLines("runaway.txt", 2); }), 62);
-    EXPECT_EQ(ReadAllLines("runaway.txt", 2), std::vector<std::string>{std::string(kLineLimit, 'z')});
+    EXPECT_EQ(ReadLastLines("runaway.txt", 2), std::vector<std::string>{std::string(kLineLimit, 'z')});
+    // Past the bound a reader from the top reads no further; one from the
+    // end reads the tail, from the first line that begins there.
+    WriteFile("huge.txt", "head\r\n" + std::string(kReadBound, 'h') + "\r\n" + lines);
+    EXPECT_EQ(FailureOf([] { ReadLines("huge.txt", 3); }), 62);
+    last = ReadLastLines("huge.txt", 40);
+    ASSERT_EQ(last.size(), 30u);
+    EXPECT_EQ(last.front(), "line 0");
+    // Where the tail begins just after a line end, that line is whole.
+    WriteFile("huge.txt", std::string(kReadBound, 'h') + "\r\n" + std::string(kReadBound - 8, 'i') + "\r\nlast\r\n");
+    EXPECT_EQ(ReadLastLines("huge.txt", 3), (std::vector<std::string>{std::string(kLineLimit, 'i'), "last"}));
 }
 
 TEST_F(DosFilesTest, WritingEndsEveryLineWithCrLf) {
-    WriteLines("out.txt", {"one", "", "three"});
+    EXPECT_TRUE(CreateNewFile("out.txt", {"one", "", "three"}));
     EXPECT_EQ(ReadFile("out.txt"), "one\r\n\r\nthree\r\n");
     EXPECT_TRUE(CreateNewFile("new.txt", {"WORKING"}));
     EXPECT_FALSE(CreateNewFile("NEW.TXT", {"OTHER"}));
@@ -120,14 +149,57 @@ TEST_F(DosFilesTest, AppendedLinesOfManyProcessesNeverMix) {
         children.push_back(pid);
     }
     for (pid_t pid : children) waitpid(pid, nullptr, 0);
-    auto lines = ReadAllLines("SHARED.LOG", 100000);
+    auto lines = ReadLastLines("SHARED.LOG", 100000);
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(kWriters * kLines));
     for (const auto& line : lines) EXPECT_EQ(line, std::string(60, line[0]));
 }
 
-TEST_F(DosFilesTest, AFullDiskIsFailure61) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    EXPECT_EQ(FailureOf([] { AppendFile full("/dev/full"); full.WriteLine("x"); }), 61);
+TEST_F(DosFilesTest, AFullDiskOrAFileSizeLimitIsFailure61) {
+    if (fs::exists("/dev/full")) {
+        int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        EXPECT_EQ(FailureOf([&] { WriteAll(full, "x\r\n", "/dev/full"); }), 61);
+        close(full);
+    }
+    // Past a file-size limit the write fails (the signal ignored, as the
+    // door ignores it) and the log's line is a full disk's.
+    WriteFile("LIMITED.LOG", std::string(100, 'x'));
+    pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit small{110, 110};
+        setrlimit(RLIMIT_FSIZE, &small);
+        try {
+            AppendFile log("LIMITED.LOG");
+            log.WriteLine("a line too long");
+        } catch (const DoorFailure& f) {
+            _exit(f.number);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 61);
+}
+
+TEST_F(DosFilesTest, AnAppendNeverGoesThroughALinkOrIntoWhatIsNoFile) {
+    char pattern[] = "/tmp/daubrite-elsewhere-XXXXXX";
+    std::string elsewhere = mkdtemp(pattern);
+    WriteFile(elsewhere + "/precious", "not the door's\r\n");
+    fs::create_symlink(elsewhere + "/precious", "TO.LOG");
+    fs::create_symlink(elsewhere + "/missing", "DANGLING.LOG");
+    fs::create_symlink("/dev/null", "DEVICE.LOG");
+    ASSERT_EQ(mkfifo("FIFO.LOG", 0666), 0);
+    int reader = open("FIFO.LOG", O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a FIFO that would take lines
+    fs::create_directory("DIR.LOG");
+    for (const char* name : {"TO.LOG", "DANGLING.LOG", "DEVICE.LOG", "FIFO.LOG", "DIR.LOG"})
+        EXPECT_EQ(FailureOf([&] { AppendFile log(name); log.WriteLine("x"); }), 75) << name;
+    close(reader);
+    EXPECT_EQ(ReadFile(elsewhere + "/precious"), "not the door's\r\n");
+    EXPECT_FALSE(fs::exists(elsewhere + "/missing"));
+    EXPECT_TRUE(fs::is_symlink("TO.LOG"));
+    EXPECT_TRUE(fs::is_symlink("DANGLING.LOG"));
+    fs::remove_all(elsewhere);
 }
 
 TEST_F(DosFilesTest, AReplacedFileKeepsItsModeAndGroup) {

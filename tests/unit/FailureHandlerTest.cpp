@@ -2,6 +2,8 @@
 #include "state/CallState.h"
 #include "io/Endings.h"
 #include "log/FailureHandler.h"
+#include "platform/files/DosReaders.h"
+#include "platform/files/DosWriters.h"
 #include "support/CallFixture.h"
 
 #include <filesystem>
@@ -25,28 +27,36 @@ protected:
 
 }  // namespace
 
-TEST_F(FailureHandlerTest, TheTableNamesEachFailure) {
+// Each fault the file layer meets is told in its own words, with the line
+// sending the sysop to his setup.
+TEST_F(FailureHandlerTest, EachFaultIsToldInItsOwnWords) {
+    std::filesystem::create_directory("adir");
+    std::filesystem::create_symlink("loop.txt", "loop.txt");
+    WriteFile("short.txt", "one\r\n");
     struct Case {
-        int number;
+        void (*fault)();
         const char* message;
-        bool check;
     } cases[] = {
-        {52, "Bad drive or file name.", true},
-        {53, "File Not Found.", true},
-        {61, "Disk Full, You have a problem!?!?!", false},
-        {62, "Input past end of file.", true},
-        {64, "Bad drive or file name.", true},
-        {68, "The drive you named is unavailable.", true},
-        {70, "Permission Denied.", true},
-        {71, "The drive was not ready. Check the drive!", true},
-        {75, "Path/File Access error.", true},
-        {76, "Path Not Found.", true},
-        {57, "An unexpected FATAL error has occurred.", true},
-        {6, "An unexpected FATAL error has occurred.", true},
+        {[] { ReadLines("missing.cfg", 1); }, "File Not Found."},
+        {[] { ReadLines("nodir\\x.cfg", 1); }, "Path Not Found."},
+        {[] { ReadLines("adir", 1); }, "Path/File Access error."},
+        {[] { ReadLines("short.txt", 2); }, "Input past end of file."},
+        {[] { ReadLines("C:\\BBS\\DOOR.SYS", 1); }, "The drive you named is unavailable."},
+        {[] { AppendFile closed; closed.WriteLine("x"); }, "Bad drive or file name."},
+        {[] { ReadLines("loop.txt", 1); }, "An unexpected FATAL error has occurred."},
     };
     for (const auto& c : cases) {
-        EXPECT_STREQ(FailureTextOf(c.number).message, c.message) << c.number;
-        EXPECT_EQ(FailureTextOf(c.number).checkLine, c.check) << c.number;
+        scripted.screen = TextScreen{};
+        int number = 0;
+        try {
+            c.fault();
+        } catch (const DoorFailure& failure) {
+            number = failure.number;
+        }
+        ASSERT_NE(number, 0) << c.message;
+        Fail(number);
+        EXPECT_TRUE(ScreenShows(std::string(12, ' ') + c.message)) << number;
+        EXPECT_TRUE(ScreenShows(std::string(12, ' ') + CheckLineText)) << number;
     }
 }
 

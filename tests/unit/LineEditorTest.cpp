@@ -1,8 +1,10 @@
 // The line editor: what it keeps, echoes and ignores, and its own timeout.
 #include "state/CallState.h"
 #include "io/Endings.h"
+#include "io/KeyInput.h"
 #include "io/LineEditor.h"
 #include "support/CallFixture.h"
+#include "support/ScreenRows.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ TEST_F(LineEditorTest, BackspaceErasesTheLastCharacter) {
         return s;
     }();
     EXPECT_EQ(scripted.sent, echo + E("[1D") + " " + E("[1D") + E("[0m") + E("[1;37m") + "d" + E("[0m"));
-    EXPECT_EQ(scripted.screen.RowText(scripted.screen.Row()).substr(0, 4), "abd ");
+    EXPECT_EQ(RowText(scripted.screen, scripted.screen.Row()).substr(0, 4), "abd ");
 }
 
 TEST_F(LineEditorTest, TakesCodes32To144AndNothingElse) {
@@ -144,4 +146,58 @@ TEST_F(LineEditorTest, AHalfSequenceDoesNotSwallowEnter) {
     // A flood of lead bytes is dropped like any other byte past 144, and
     // the letter after it is taken.
     EXPECT_EQ(Type({std::string(5000, '\xE2') + "x"}), "x");
+}
+
+namespace {
+
+struct EditorIdle {
+    const char* name;
+    int minutesLeft;
+    int clockJumpsTo;  // idle seconds the clock jumps to from 60; 0 for none
+    double endsAt;     // idle seconds
+    bool expires;      // "Sorry" after the warning
+};
+
+void PrintTo(const EditorIdle& c, std::ostream* out) { *out << c.name; }
+
+class EditorIdleTest : public LineEditorTest, public ::testing::WithParamInterface<EditorIdle> {};
+
+}  // namespace
+
+// The editor's warning comes once, with the text so far, however late the
+// wake-up that finds it due; the time limit is looked at then and not
+// before, while the caller sits idle.
+TEST_P(EditorIdleTest, WarnsOnceAndChecksTheTimeAtTheWarning) {
+    const EditorIdle& c = GetParam();
+    call.caller.minutesAtStart = c.minutesLeft;
+    TimeCheck();
+    double last = start + 2;
+    scripted.CallerSends(start + 1, "h");
+    scripted.CallerSends(last, "i");
+    if (c.clockJumpsTo) scripted.Do(last + 60, [&] { scripted.now = last + c.clockJumpsTo; });
+    EXPECT_THROW(ReadLine(), CallEnded);
+
+    std::size_t warning = scripted.sent.find("You have one minute to type something");
+    ASSERT_NE(warning, std::string::npos);
+    EXPECT_EQ(CountOf(scripted.sent, "You have one minute"), 1u);
+    std::size_t again = scripted.sent.find(E("[1;37m") + "hi" + E("[0m"), warning);
+    EXPECT_NE(again, std::string::npos);
+    std::size_t sorry = scripted.sent.find("Sorry, Your Time Has Expired", warning);
+    EXPECT_EQ(sorry != std::string::npos, c.expires);
+    EXPECT_NE(scripted.sent.find("Oregon", c.expires ? sorry : again), std::string::npos);
+    EXPECT_EQ(ScreenShows(" Caller Inactivity Timeout!"), !c.expires);
+    EXPECT_DOUBLE_EQ(scripted.now - last, c.endsAt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, EditorIdleTest,
+    ::testing::Values(EditorIdle{"LatePastTheWarning", 60, 150, 181, false},
+                      EditorIdle{"LatePastTheEnd", 60, 200, 200, false},
+                      EditorIdle{"TimeRunsOutWhileIdle", 3, 0, 121, true}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(LineEditorTest, EnterInTheLastIdleSecondIsStillTaken) {
+    scripted.CallerSends(start + 180.9, "\r");  // 180 whole seconds: not yet past the limit
+    EXPECT_EQ(ReadLine(), "");
+    EXPECT_FALSE(ScreenShows(" Caller Inactivity Timeout!"));
 }

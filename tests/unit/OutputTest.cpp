@@ -3,6 +3,7 @@
 #include "io/Output.h"
 #include "support/CallFixture.h"
 #include "support/ScriptedPlatform.h"
+#include "support/ScreenRows.h"
 
 #include <gtest/gtest.h>
 
@@ -46,31 +47,42 @@ TEST_F(OutputTest, CallerBytesFollowTheColourTable) {
     for (const auto& c : cases) {
         scripted.sent.clear();
         call.caller.graphicsMode = c.mode;
-        SendText(c.text, c.colour, c.before, c.after, c.newline);
+        SendText(c.text, static_cast<Colour>(c.colour), c.before, c.after, c.newline);
         EXPECT_EQ(scripted.sent, c.bytes) << c.mode << " colour " << c.colour;
     }
 }
 
-TEST_F(OutputTest, EveryCodeHasItsLocalColour) {
-    struct Pair {
-        int fg, bg;
-    };
-    const Pair expected[33] = {{},       {12, 0}, {12, 0}, {10, 0}, {10, 0}, {14, 0}, {14, 0},
-                               {9, 0},   {9, 0},  {13, 0}, {13, 0}, {11, 0}, {11, 0}, {15, 0},
-                               {15, 0},  {12, 0}, {12, 0}, {10, 0}, {10, 0}, {14, 0}, {14, 0},
-                               {28, 0},  {26, 0}, {30, 0}, {25, 0}, {29, 0}, {27, 0}, {31, 0},
-                               {0, 4},   {15, 5}, {14, 1}, {7, 0},  {15, 0}};
+// The sysop sees a text in the colour the caller's terminal shows it in,
+// read from the very sequence the caller got: bold brightens, 5 blinks, 3x
+// and 4x are the ANSI colours, which the PC numbers in another order.
+TEST_F(OutputTest, TheSysopSeesEachCodeInTheCallersColour) {
+    const int pcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     for (int code = 1; code <= 32; ++code) {
-        SendText("", code, 0, 0, 0);
-        EXPECT_EQ(Local().Foreground(), expected[code].fg) << code;
-        EXPECT_EQ(Local().Background(), expected[code].bg) << code;
+        scripted.sent.clear();
+        SendText("x", static_cast<Colour>(code), 0, 0, 0);
+        std::string sequence = scripted.sent.substr(2, scripted.sent.find('m') - 2);
+        int fg = 7, bg = 0, bright = 0, blink = 0;
+        for (std::size_t at = 0; at <= sequence.size();) {
+            std::size_t end = std::min(sequence.find(';', at), sequence.size());
+            int value = std::stoi(sequence.substr(at, end - at));
+            if (value == 1) bright = 8;
+            if (value == 5) blink = 16;
+            if (value >= 30 && value <= 37) fg = pcOfAnsi[value - 30];
+            if (value >= 40 && value <= 47) bg = pcOfAnsi[value - 40];
+            at = end + 1;
+        }
+        // The line editor's white on red is white on black for the sysop.
+        if (code == kInputColour) bg = 0;
+        const Cell& shown = scripted.screen.At(1, code);
+        EXPECT_EQ(shown.fg, fg + bright + blink) << "code " << code << ": " << sequence;
+        EXPECT_EQ(shown.bg, bg) << "code " << code << ": " << sequence;
     }
 }
 
 TEST_F(OutputTest, TheLocalScreenShowsTheSameTextInItsColour) {
-    SendText("Hi", 29, 2, 0, 1);
+    SendText("Hi", kWhiteOnMagenta, 2, 0, 1);
     TextScreen& s = scripted.screen;
-    EXPECT_EQ(s.RowText(1).substr(0, 3), "   ");
+    EXPECT_EQ(RowText(s, 1).substr(0, 3), "   ");
     EXPECT_EQ(s.At(1, 1), (Cell{' ', 15, 5}));
     EXPECT_EQ(s.At(2, 3), (Cell{' ', 15, 5}));
     EXPECT_EQ(s.At(3, 1), (Cell{'H', 15, 5}));
@@ -79,20 +91,20 @@ TEST_F(OutputTest, TheLocalScreenShowsTheSameTextInItsColour) {
 
     // Without ANSI the local colour is whatever was set last.
     call.caller.graphicsMode = "NG";
-    SendText("No", 1, 0, 0, 0);
+    SendText("No", kBrightRed, 0, 0, 0);
     EXPECT_EQ(s.At(4, 1), (Cell{'N', 15, 5}));
 }
 
 TEST_F(OutputTest, LocalColourFalseGreysTheLocalScreenOnly) {
     call.config.localColour = false;
-    SendText("A", 29, 0, 0, 0);
+    SendText("A", kWhiteOnMagenta, 0, 0, 0);
     EXPECT_EQ(scripted.screen.At(1, 1), (Cell{'A', 7, 0}));
     EXPECT_EQ(scripted.sent, E("[1;37;45m") + "A" + E("[0m"));
 }
 
 TEST_F(OutputTest, ALocalCallSendsNothing) {
     scripted.openedPort = 0;
-    SendText("Hi", 13, 1, 1, 1);
+    SendText("Hi", kBrightWhite, 1, 1, 1);
     EXPECT_EQ(scripted.sent, "");
-    EXPECT_EQ(scripted.screen.RowText(2).substr(0, 2), "Hi");
+    EXPECT_EQ(RowText(scripted.screen, 2).substr(0, 2), "Hi");
 }

@@ -92,3 +92,20 @@ TEST(DesqviewVersion, DecodesTheInstallationCheck) {
     // This platform has no DESQview: the check answers as plain DOS.
     EXPECT_EQ(DesqviewVersion(), 0.0f);
 }
+
+// DOS without DESQview takes the installation check for a set-date request
+// with an invalid date: FFh in AL, every other register as it was.
+TEST(DesqviewVersion, TheDosStandInAnswersTheCheckAsAbsent) {
+    Registers check;
+    check.ax = 0x2B01;
+    check.bx = 0x0263;  // what a DESQview would leave here is never made up
+    check.cx = 0x4445;
+    check.dx = 0x5351;
+    Registers answer = check;
+    Interrupt21(answer);
+    EXPECT_EQ(answer.ax, 0x2BFF);
+    EXPECT_EQ(answer.bx, check.bx);
+    EXPECT_EQ(answer.cx, check.cx);
+    EXPECT_EQ(answer.dx, check.dx);
+    EXPECT_EQ(DecodeDesqviewVersion(answer), 0.0f);
+}

@@ -4,6 +4,7 @@
 #include "screens/RipScenes.h"
 #include "support/CallFixture.h"
 #include "wall/ShowWall.h"
+#include "support/ScreenRows.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST_F(RipCallTest, TheMenuIsTheTitleSceneAndTheSysopSeesText) {
     // The goodbye starts with a RIP screen clear.
     EXPECT_TRUE(Sent(kRipClear + "\r\n\r\n" + E("[1;37m") + " This door was made in Oregon! "));
     const TextScreen& s = scripted.screen;
-    EXPECT_EQ(s.RowText(1).substr(64, 3), "RIP");
+    EXPECT_EQ(RowText(s, 1).substr(64, 3), "RIP");
     EXPECT_EQ(s.At(1, 65), (Cell{'R', 31, 5}));
 }
 
@@ -108,13 +109,13 @@ TEST_F(RipCallTest, TheSysopsTextTitleKeepsItsOwnColours) {
     const TextScreen& s = scripted.screen;
     int titleRow = 0;
     for (int row = 2; row <= 24; ++row)
-        if (s.RowText(row).find("'The Daubrite Wall'") != std::string::npos) titleRow = row;
+        if (RowText(s, row).find("'The Daubrite Wall'") != std::string::npos) titleRow = row;
     ASSERT_GT(titleRow, 0);
     EXPECT_EQ(s.At(titleRow, 4), (Cell{0xC3, 0, 4}));
     EXPECT_EQ(s.At(titleRow, 31), (Cell{'\'', 15, 5}));
     EXPECT_EQ(s.At(titleRow + 1, 57), (Cell{' ', 0, 0}));  // the two blanks
     int promptRow = titleRow + 10;
-    EXPECT_EQ(s.RowText(promptRow).substr(0, 47), "<R>ead The Wall, <A>dd To The Wall, or <Q>uit? ");
+    EXPECT_EQ(RowText(s, promptRow).substr(0, 47), "<R>ead The Wall, <A>dd To The Wall, or <Q>uit? ");
     EXPECT_EQ(s.At(promptRow, 1), (Cell{'<', 5, 0}));
     EXPECT_EQ(s.At(promptRow, 2), (Cell{'R', 15, 0}));
     EXPECT_EQ(s.At(promptRow - 4, 32), (Cell{'V', 12, 0}));
@@ -140,9 +141,9 @@ TEST_F(RipCallTest, TheLocalWallAndItsErase) {
     scripted.CallerSends(scripted.now + 1, "\r");
     ShowWall();
     const TextScreen& s = scripted.screen;
-    EXPECT_EQ(s.RowText(s.Row()), std::string(80, ' '));
+    EXPECT_EQ(RowText(s, s.Row()), std::string(80, ' '));
     EXPECT_EQ(s.Column(), 3);  // the prompt's two leading blanks stay
-    EXPECT_EQ(s.RowText(s.Row() - 2).substr(0, 78), BottomBrickRow());
+    EXPECT_EQ(RowText(s, s.Row() - 2).substr(0, 78), BottomBrickRow());
     EXPECT_EQ(s.At(s.Row() - 2, 2), (Cell{0xB2, 0, 4}));
 }
 

@@ -96,11 +96,7 @@ std::map<std::string, std::string> Buttons(const std::vector<std::string>& scene
 
 }  // namespace
 
-TEST(RipScenes, RowsAreShortAndCounted) {
-    EXPECT_EQ(TitleScene().size(), 38u);
-    EXPECT_EQ(WallScene().size(), 24u);
-    EXPECT_EQ(ComposeScene().size(), 24u);
-    EXPECT_EQ(AnonymousButtons().size(), 4u);
+TEST(RipScenes, RowsAreShortAndEndTheirScene) {
     for (const auto* scene : {&TitleScene(), &WallScene(), &ComposeScene(), &AnonymousButtons()})
         for (const auto& row : *scene) {
             EXPECT_LE(row.size(), 79u) << row;

@@ -1,4 +1,4 @@
-// The serial-port kit on a real pseudo-terminal: what it keeps of a flood,
+// The serial-port kit on a real pseudo-terminal: how it holds a flood back,
 // and how a send that the line does not take gives up.
 #include "platform/line/Events.h"
 #include "platform/Platform.h"
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -47,8 +48,8 @@ protected:
         keyTaken = 0;
         ArmCarrierLoss([] { carrierLost = true; });
         ArmSysopKeys([] { keyTaken = 1; }, nullptr, nullptr, nullptr);
-        port_.OpenPort(2, 0, 0, 0, 2, 0, 0);
-        port_.SetCarrierWatch(2);
+        port_.OpenPort(2, Handshake::kRtsCts);
+        port_.SetCarrierWatch(CarrierWatch::kRaiseEvent);
     }
     void TearDown() override {
         port_.ClosePort();
@@ -72,31 +73,93 @@ protected:
     }
 
     RunningClock clock_{30.0};
-    TermiosPort port_;
+    TermiosPort port_{clock_, nullptr};
     int master_ = -1, slave_ = -1;
 };
 
 }  // namespace
 
-TEST_F(SerialKitTest, AFloodKeepsOnlyWhatTheReceiveBufferHolds) {
-    std::string flood(64 * 1024, 'n');
-    flood[0] = 'F';
+TEST_F(SerialKitTest, AFloodIsHeldBackInTheLineAndNoByteOfItIsLost) {
+    std::string flood(256 * 1024, 0);
+    for (std::size_t i = 0; i < flood.size(); ++i) flood[i] = static_cast<char>(1 + i % 251);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    // Nobody reads the kit: it takes what its buffer holds, and then the
+    // line takes no more.
     std::size_t written = 0;
-    for (int tries = 0; written < flood.size() && tries < 100000; ++tries) {
+    for (int tries = 0; tries < 1000; ++tries) {
         ssize_t n = write(master_, flood.data() + written, flood.size() - written);
         if (n > 0) written += static_cast<std::size_t>(n);
         port_.CharWaiting();  // the kit takes what came, as its interrupt would
+        usleep(100);
     }
-    ASSERT_EQ(written, flood.size());
+    EXPECT_LT(written, flood.size() / 2);
+    std::size_t held = 0;
+    while (port_.ReadChar() != 0) ++held;  // no zero byte in the flood: the buffer is empty then
+    EXPECT_GE(held, 1024u);
+    EXPECT_LE(held, 4096u);
+    // Read on, every byte comes, in order.
+    std::string got = flood.substr(0, held);
+    for (int tries = 0; got.size() < flood.size() && tries < 1000000; ++tries) {
+        if (written < flood.size()) {
+            ssize_t n = write(master_, flood.data() + written, flood.size() - written);
+            if (n > 0) written += static_cast<std::size_t>(n);
+        }
+        while (port_.CharWaiting()) got += static_cast<char>(port_.ReadChar());
+    }
+    ASSERT_EQ(got.size(), flood.size());
+    EXPECT_TRUE(got == flood);
+}
+
+TEST_F(SerialKitTest, APurgeEmptiesTheLineAsWellAsTheBuffer) {
+    std::string noise(8192, 'n');
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    ASSERT_GT(write(master_, noise.data(), noise.size()), 4096);
     usleep(50000);
-    port_.CharWaiting();
-    std::size_t kept = 0;
     ASSERT_TRUE(port_.CharWaiting());
-    EXPECT_EQ(port_.ReadChar(), 'F');  // the oldest bytes stay; the overflow is lost
-    for (kept = 1; port_.CharWaiting(); ++kept) port_.ReadChar();
-    EXPECT_GE(kept, 1024u);
-    EXPECT_LE(kept, 8192u);
+    port_.PurgeInput();
+    ASSERT_EQ(write(master_, "k", 1), 1);
+    usleep(50000);
+    ASSERT_TRUE(port_.CharWaiting());
+    EXPECT_EQ(port_.ReadChar(), 'k');
+    EXPECT_FALSE(port_.CharWaiting());
+}
+
+// A board that hands the door a socket on standard I/O: a caller who hangs
+// up is seen at once, though the bytes he sent before wait unread.
+TEST(SerialKitOnASocket, AHangUpIsSeenWhileTheCallersBytesWaitUnread) {
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    RunningClock clock(0);
+    platform = {};
+    platform.clock = &clock;
+    ResetEvents();
+    carrierLost = false;
+    ArmCarrierLoss([] { carrierLost = true; });
+    TermiosPort port{clock, nullptr};
+    int savedIn = dup(0), savedOut = dup(1);
+    dup2(pair[0], 0);
+    dup2(pair[0], 1);
+    setenv("DAUBRITE_COM3", "stdio", 1);
+    port.OpenPort(3, Handshake::kRtsCts);
+    dup2(savedIn, 0);
+    dup2(savedOut, 1);
+    close(savedIn);
+    close(savedOut);
+    unsetenv("DAUBRITE_COM3");
+    port.SetCarrierWatch(CarrierWatch::kRaiseEvent);
+    std::string burst(64 * 1024, 'b');
+    fcntl(pair[1], F_SETFL, O_NONBLOCK);
+    ASSERT_GT(write(pair[1], burst.data(), burst.size()), 16 * 1024);
+    EXPECT_TRUE(port.CharWaiting());
+    shutdown(pair[1], SHUT_WR);  // as a TCP connection's end comes
+    EXPECT_FALSE(port.CharWaiting());
+    TakeEvents();
+    EXPECT_TRUE(carrierLost);
+    port.ClosePort();
+    close(pair[0]);
+    close(pair[1]);
+    ResetEvents();
+    platform = {};
 }
 
 TEST_F(SerialKitTest, ALineThatTakesNothingForAMinuteIsALostCarrier) {

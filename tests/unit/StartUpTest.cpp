@@ -2,6 +2,7 @@
 #include "state/CallState.h"
 #include "log/FailureHandler.h"
 #include "support/CallFixture.h"
+#include "support/ScreenRows.h"
 
 #include <filesystem>
 #include <functional>
@@ -54,8 +55,8 @@ TEST_F(StartUpTest, TheDropFileGivesTheCaller) {
     EXPECT_FALSE(c.isLocal);
     EXPECT_EQ(c.dropLines.size(), 35u);
     EXPECT_EQ(scripted.openedPort, 2);
-    EXPECT_EQ(scripted.handshake, 2);
-    EXPECT_EQ(scripted.carrierWatch, 2);
+    EXPECT_EQ(scripted.handshake, Handshake::kRtsCts);
+    EXPECT_EQ(scripted.carrierWatch, CarrierWatch::kRaiseEvent);
     EXPECT_TRUE(scripted.closed);
 }
 
@@ -68,7 +69,7 @@ TEST_F(StartUpTest, PortZeroOrSpeedZeroIsALocalCall) {
         EXPECT_TRUE(call.caller.isLocal);
         EXPECT_EQ(call.caller.baudText, "Local");
         EXPECT_EQ(scripted.openedPort, 0);
-        EXPECT_EQ(scripted.carrierWatch, 1);
+        EXPECT_EQ(scripted.carrierWatch, CarrierWatch::kIgnore);
         EXPECT_FALSE(scripted.closed);
         EXPECT_EQ(LogLines().back(), "");
         std::filesystem::remove("DAUBRITE.LOG");
@@ -118,8 +119,8 @@ TEST_F(StartUpTest, NoArgumentIsError201) {
     EXPECT_EQ(LogLines(), (std::vector<std::string>{
                               "earlier", std::string(74, '-'),
                               "Error 201 has occured. .CFG File Not specified on command line", ""}));
-    EXPECT_EQ(scripted.screen.RowText(2).substr(0, 36), " Usage Example: DAUBRITE Config.CFG ");
-    EXPECT_EQ(scripted.screen.RowText(3).substr(0, 11), " Error 201.");
+    EXPECT_EQ(RowText(scripted.screen, 2).substr(0, 36), " Usage Example: DAUBRITE Config.CFG ");
+    EXPECT_EQ(RowText(scripted.screen, 3).substr(0, 11), " Error 201.");
     EXPECT_EQ(scripted.screen.At(3, 2).fg, 12);
     EXPECT_EQ(scripted.screen.At(2, 2).fg, 15);
     EXPECT_EQ(scripted.screen.Foreground(), 7);
@@ -218,7 +219,7 @@ TEST_F(StartUpTest, TheFirstScreenAndTheBlankWall) {
     std::string blankWall;
     for (int i = 0; i < 20; ++i) blankWall += "\r\n";
     EXPECT_EQ(ReadFile("DAUBRITE.DAT"), blankWall);
-    EXPECT_EQ(scripted.screen.RowText(2).substr(0, 4), "    ");  // no DESQview: three blanks
+    EXPECT_EQ(RowText(scripted.screen, 2).substr(0, 4), "    ");  // no DESQview: three blanks
     EXPECT_TRUE(ScreenShows(" Creating Blank .DAT file..."));
     EXPECT_EQ(call.cannedLines.size(), 10u);
     EXPECT_EQ(call.cannedLines[4], "Canned line 5");

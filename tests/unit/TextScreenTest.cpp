@@ -1,5 +1,6 @@
 // The sysop's text screen: window, scrolling, columns and colours.
 #include "platform/console/TextScreen.h"
+#include "support/ScreenRows.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,10 @@ TEST(TextScreen, TheWindowScrollsAndLeavesOtherRowsAlone) {
     s.Print("status");
     s.SetWindow(2, 4);
     for (const char* text : {"one", "two", "three", "four"}) s.PrintLine(text);
-    EXPECT_EQ(s.RowText(1).substr(0, 6), "status");
-    EXPECT_EQ(s.RowText(2).substr(0, 5), "three");
-    EXPECT_EQ(s.RowText(3).substr(0, 4), "four");
-    EXPECT_EQ(s.RowText(4), std::string(80, ' '));
+    EXPECT_EQ(RowText(s, 1).substr(0, 6), "status");
+    EXPECT_EQ(RowText(s, 2).substr(0, 5), "three");
+    EXPECT_EQ(RowText(s, 3).substr(0, 4), "four");
+    EXPECT_EQ(RowText(s, 4), std::string(80, ' '));
     s.Locate(25, 3);  // outside the window: kept at its bottom
     EXPECT_EQ(s.Row(), 4);
 }
@@ -37,7 +38,7 @@ TEST(TextScreen, APassedColumnStartsAFreshRow) {
     s.Print(std::string(45, 'n'));
     s.MoveToColumn(42);  // already passed: the one-row window starts afresh
     s.Print("Security:");
-    EXPECT_EQ(s.RowText(25), std::string(41, ' ') + "Security:" + std::string(30, ' '));
+    EXPECT_EQ(RowText(s, 25), std::string(41, ' ') + "Security:" + std::string(30, ' '));
     EXPECT_EQ(s.At(25, 1), (Cell{' ', 15, 5}));
 }
 
@@ -45,7 +46,7 @@ TEST(TextScreen, CursorLeftMovesBackWithoutPrinting) {
     TextScreen s;
     s.Print("abc");
     s.Print(std::string{TextScreen::kCursorLeft, ' ', TextScreen::kCursorLeft});
-    EXPECT_EQ(s.RowText(1).substr(0, 3), "ab ");
+    EXPECT_EQ(RowText(s, 1).substr(0, 3), "ab ");
     EXPECT_EQ(s.Column(), 3);
     s.Locate(2, 1);
     s.Print(std::string(1, TextScreen::kCursorLeft));
@@ -59,7 +60,7 @@ TEST(TextScreen, ACutPrintStopsAtColumn80WithoutScrolling) {
     s.ClearWindow();
     s.MoveToColumn(71);
     s.PrintCut("TL: 10000 and more");
-    EXPECT_EQ(s.RowText(25), std::string(70, ' ') + "TL: 10000 ");
+    EXPECT_EQ(RowText(s, 25), std::string(70, ' ') + "TL: 10000 ");
     EXPECT_EQ(s.Row(), 25);
     EXPECT_EQ(s.Column(), 80);
     EXPECT_EQ(s.At(25, 80), (Cell{' ', 15, 5}));

@@ -3,6 +3,7 @@
 #include "support/CallFixture.h"
 #include "wall/ShowWall.h"
 #include "wall/WallEntry.h"
+#include "support/ScreenRows.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -109,14 +110,16 @@ TEST_F(ShowWallTest, EachLineTakesTheColourOfItsNumber) {
                            "[1;31m", "[1;31m", "[1;32m", "[1;32m", "[1;33m", "[1;33m", "[1;5;31m",
                            "[1;5;32m"};
     std::string lines = E("[0;30;41m") + TopBrickRow() + E("[0m") + E("[1;33m") + "\r\n" + E("[0m");
+    // The table holds the newest 22 lines, the wall's bottom.
     for (int k = 1; k <= 22; ++k)
-        lines += E(codes[k - 1]) + "line " + std::to_string(k) + "\r\n" + E("[0m");
+        lines += E(codes[k - 1]) + "line " + std::to_string(k + 2) + "\r\n" + E("[0m");
     lines += E("[0;30;41m") + BottomBrickRow() + E("[0m") + E("[1;33m") + "\r\n" + E("[0m") +
              "\r\n" + E("[1;37m") + "  < ENTER >" + E("[0m");
     std::string erase;
     for (int i = 0; i < 10; ++i) erase += E("[1D") + " " + E("[1D");
     EXPECT_NE(scripted.sent.find(lines + erase), std::string::npos);
-    EXPECT_EQ(scripted.sent.find("line 23"), std::string::npos);  // beyond the view table
+    for (const char* before : {"line 1\r", "line 2\r"})  // beyond the view table
+        EXPECT_EQ(scripted.sent.find(before), std::string::npos) << before;
 }
 
 TEST_F(ShowWallTest, AnEmptyWallShowsTheBricksTogether) {
@@ -136,11 +139,11 @@ TEST_F(ShowWallTest, TheEraseLeavesTheFirstBlankOfThePrompt) {
     scripted.CallerSends(start + 1, "\r");
     ShowWall();
     const TextScreen& s = scripted.screen;
-    EXPECT_EQ(s.RowText(s.Row()), std::string(80, ' '));
+    EXPECT_EQ(RowText(s, s.Row()), std::string(80, ' '));
     EXPECT_EQ(s.Column(), 2);
-    EXPECT_EQ(s.RowText(s.Row() - 2).substr(0, 78), BottomBrickRow());
+    EXPECT_EQ(RowText(s, s.Row() - 2).substr(0, 78), BottomBrickRow());
     EXPECT_EQ(s.At(s.Row() - 2, 1), (Cell{0xB0, 0, 4}));
-    EXPECT_EQ(s.RowText(s.Row() - 3).substr(0, 7), " hello ");
+    EXPECT_EQ(RowText(s, s.Row() - 3).substr(0, 7), " hello ");
     EXPECT_EQ(s.At(s.Row() - 3, 2).fg, 12);
 }
 

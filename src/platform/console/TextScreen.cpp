@@ -68,12 +68,6 @@ void TextScreen::Locate(int row, int column) {
     column_ = column;
 }
 
-std::string TextScreen::RowText(int row) const {
-    std::string text;
-    for (const Cell& c : cells_[row - 1]) text += static_cast<char>(c.ch);
-    return text;
-}
-
 void TextScreen::PutChar(unsigned char ch) {
     cells_[row_ - 1][column_ - 1] = {ch, static_cast<unsigned char>(fg_),
                                      static_cast<unsigned char>(bg_)};

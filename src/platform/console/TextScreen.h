@@ -3,6 +3,21 @@
 #include <array>
 #include <string>
 
+// The PC's text colours; a foreground of kBlink more blinks.
+namespace Pc {
+enum : int {
+    kBlack = 0,
+    kBlue = 1,
+    kRed = 4,
+    kMagenta = 5,
+    kGrey = 7,
+    kLightGreen = 10,
+    kLightRed = 12,
+    kWhite = 15,
+    kBlink = 16,
+};
+}  // namespace Pc
+
 // The PC text screen the door draws on: 80 x 25 cells of a code page 437
 // character and a colour (foreground 0 to 15, 16 to 31 blinking, background
 // 0 to 7), a cursor, and a text window over a range of rows that scrolls.
@@ -50,7 +65,6 @@ public:
     // display can tell whether there is anything new to show.
     unsigned long Changes() const { return changes_; }
     const Cell& At(int row, int column) const { return cells_[row - 1][column - 1]; }
-    std::string RowText(int row) const;  // the characters of a row, blanks kept
 
 private:
     void PutChar(unsigned char ch);

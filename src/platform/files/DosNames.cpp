@@ -54,8 +54,8 @@ std::string ResolveComponent(const std::string& dir, const std::string& name) {
 std::string ResolvePath(const std::string& dosName) {
     if (dosName.size() >= 2 && std::isalpha(static_cast<unsigned char>(dosName[0])) &&
         dosName[1] == ':')
-        FailOn(dosName, 68, "no drive letters on this system");
-    if (dosName.empty()) FailOn(dosName, 64, "the name is empty");
+        FailOn(dosName, kNoDeviceFailure, "no drive letters on this system");
+    if (dosName.empty()) FailOn(dosName, kBadNameFailure, "the name is empty");
     std::string name = dosName;
     for (char& c : name)
         if (c == '\\') c = '/';
@@ -72,7 +72,7 @@ std::string ResolvePath(const std::string& dosName) {
     if (parts.empty()) return dir;
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
         dir = ResolveComponent(dir, parts[i]);
-        if (!IsDirectory(dir)) FailOn(dir, 76, "no such directory");
+        if (!IsDirectory(dir)) FailOn(dir, kPathNotFoundFailure, "no such directory");
     }
     return ResolveComponent(dir, parts.back());
 }

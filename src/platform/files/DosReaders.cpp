@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,31 +14,65 @@ namespace {
 
 // Opens a file for reading without ever waiting in open(): a FIFO or a
 // device in a file's place is no file and fails at once.
-int OpenForReading(const std::string& path) {
+int OpenForReading(const std::string& path, off_t& size) {
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) FailOn(path, errno);
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        FailOn(path, 75, "not a regular file");
+        FailOn(path, kNoFileAccessFailure, "not a regular file");
     }
+    size = st.st_size;
     return fd;
 }
 
-// Reads lines as far as `limit` of them and no further. A line longer than
-// kLineLimit keeps its first kLineLimit bytes; a file that runs on past
-// `limit` lines' worth of bytes counts as ending there, so that a runaway
-// file costs no more than the lines the door keeps. Lines end at LF, a CR
-// before it dropped; a last line without a line end still counts.
-std::vector<std::string> ReadLinesUpTo(const std::string& path, std::size_t limit) {
-    int fd = OpenForReading(path);
-    std::vector<std::string> lines;
+// What one pass over the bytes makes of them: lines ending at `end`, each
+// cut at kLineLimit, the first `limit` of them or the last.
+struct Lines {
+    Lines(char end_, std::size_t limit_, bool keepLast_, bool inFirst_)
+        : end(end_), limit(limit_), keepLast(keepLast_), inFirst(inFirst_) {}
+
+    char end;
+    std::size_t limit;
+    bool keepLast;
+    bool inFirst;  // the pass began inside a line, which is no whole line
+    std::deque<std::string> kept;
     std::string line;
     bool inLine = false;
-    std::size_t budget = limit * (kLineLimit + 2);
+    bool sawEnd = false;
+    bool sawCr = false;
+
+    bool Full() const { return !keepLast && kept.size() >= limit; }
+
+    void Keep() {
+        if (line.size() > kLineLimit) line.resize(kLineLimit);
+        if (!inFirst) kept.push_back(std::move(line));
+        if (kept.size() > limit) kept.pop_front();
+        inFirst = false;
+        line.clear();
+        inLine = false;
+    }
+
+    void Take(char c) {
+        if (c == '\r') sawCr = true;
+        if (c != end) {
+            inLine = true;
+            // One byte past the limit is kept, for a CR that may end the line.
+            if (line.size() <= kLineLimit) line += c;
+            return;
+        }
+        sawEnd = true;
+        if (end == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
+        Keep();
+    }
+};
+
+// Reads up to `budget` bytes from `offset` into `lines`, stopping early once
+// they are full.
+void ReadPass(int fd, const std::string& path, off_t offset, std::size_t budget, Lines& lines) {
     char buf[4096];
-    while (lines.size() < limit && budget > 0) {
-        ssize_t n = read(fd, buf, std::min(sizeof buf, budget));
+    while (budget > 0 && !lines.Full()) {
+        ssize_t n = pread(fd, buf, std::min(sizeof buf, budget), offset);
         if (n < 0) {
             if (errno == EINTR) continue;
             int err = errno;
@@ -45,40 +80,50 @@ std::vector<std::string> ReadLinesUpTo(const std::string& path, std::size_t limi
             FailOn(path, err);
         }
         if (n == 0) break;
+        offset += n;
         budget -= static_cast<std::size_t>(n);
-        for (ssize_t i = 0; i < n && lines.size() < limit; ++i) {
-            if (buf[i] == '\n') {
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                lines.push_back(std::move(line));
-                line.clear();
-                inLine = false;
-                continue;
-            }
-            inLine = true;
-            // One byte past the limit is kept, for a CR that may end the line.
-            if (line.size() <= kLineLimit) line += buf[i];
-        }
+        for (ssize_t i = 0; i < n && !lines.Full(); ++i) lines.Take(buf[i]);
+    }
+    if (lines.inLine && !lines.Full()) lines.Keep();
+}
+
+// A file without any LF is read again with its lines ending at CR.
+std::vector<std::string> ReadBounded(const std::string& dosName, std::size_t limit, bool keepLast) {
+    std::string path = ResolvePath(dosName);
+    off_t size = 0;
+    int fd = OpenForReading(path, size);
+    // Of a long file the last lines are read from its tail; the byte before
+    // it tells whether the tail begins with a whole line.
+    off_t offset = 0;
+    if (keepLast && size > static_cast<off_t>(kReadBound)) offset = size - static_cast<off_t>(kReadBound) - 1;
+    std::size_t budget = kReadBound + (offset > 0 ? 1 : 0);
+    Lines lines('\n', limit, keepLast, offset > 0);
+    ReadPass(fd, path, offset, budget, lines);
+    if (!lines.sawEnd && lines.sawCr) {
+        lines = Lines('\r', limit, keepLast, offset > 0);
+        ReadPass(fd, path, offset, budget, lines);
     }
     close(fd);
-    if (inLine && lines.size() < limit) lines.push_back(std::move(line));
-    for (auto& kept : lines)
-        if (kept.size() > kLineLimit) kept.resize(kLineLimit);
-    return lines;
+    return {std::make_move_iterator(lines.kept.begin()), std::make_move_iterator(lines.kept.end())};
 }
 
 }  // namespace
 
 std::vector<std::string> ReadLines(const std::string& dosName, std::size_t count) {
     return OnFile(dosName, [&] {
-        std::string path = ResolvePath(dosName);
-        auto lines = ReadLinesUpTo(path, count);
+        auto lines = ReadBounded(dosName, count, false);
         if (lines.size() < count)
-            FailOn(path, 62, "it has " + std::to_string(lines.size()) + " lines of the " +
-                                 std::to_string(count) + " read");
+            FailOn(ResolvePath(dosName), kPastEndFailure,
+                   "it has " + std::to_string(lines.size()) + " lines of the " +
+                       std::to_string(count) + " read");
         return lines;
     });
 }
 
 std::vector<std::string> ReadAllLines(const std::string& dosName, std::size_t limit) {
-    return OnFile(dosName, [&] { return ReadLinesUpTo(ResolvePath(dosName), limit); });
+    return OnFile(dosName, [&] { return ReadBounded(dosName, limit, false); });
+}
+
+std::vector<std::string> ReadLastLines(const std::string& dosName, std::size_t limit) {
+    return OnFile(dosName, [&] { return ReadBounded(dosName, limit, true); });
 }

@@ -5,13 +5,24 @@
 
 // Bounded readers of DOS text files, by DOS name (see DosNames.h). Reading
 // never blocks in open(), and a name that is no regular file (a FIFO, a
-// device, a directory) is failure 75. A reader takes only the lines it
-// keeps, each up to kLineLimit bytes; the rest of a longer line is dropped.
+// device, a directory) is failure 75. A reader keeps only the lines it
+// returns, each up to kLineLimit bytes (the rest of a longer line is
+// dropped and reading goes on), and reads at most kReadBound bytes of a
+// file, so that a runaway file costs little time and no memory.
 inline constexpr std::size_t kLineLimit = 1024;
+inline constexpr std::size_t kReadBound = 4 << 20;
 
-// The first `count` lines; a file with fewer lines is failure 62. Lines end
-// at LF; a CR before it is not part of the line.
+// Lines end at LF, a CR before it not part of the line; in a file without
+// any LF, at CR alone. A last line without a line end still counts.
+
+// The first `count` lines; a file with fewer lines (within the bound) is
+// failure 62.
 std::vector<std::string> ReadLines(const std::string& dosName, std::size_t count);
 
-// Every line to the end of the file, keeping at most `limit` of them.
+// The first `limit` lines, or every line of a shorter file.
 std::vector<std::string> ReadAllLines(const std::string& dosName, std::size_t limit);
+
+// The last `limit` lines, however many come before them. Of a file longer
+// than the bound, its last kReadBound bytes are read, from the first line
+// that begins in them.
+std::vector<std::string> ReadLastLines(const std::string& dosName, std::size_t limit);

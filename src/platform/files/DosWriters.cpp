@@ -36,18 +36,6 @@ void WriteAll(int fd, const std::string& bytes, const std::string& path) {
 
 namespace {
 
-void WriteLinesTo(const std::string& path, const std::vector<std::string>& lines) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) FailOn(path, errno);
-    try {
-        WriteAll(fd, JoinLines(lines), path);
-    } catch (...) {
-        close(fd);
-        throw;
-    }
-    if (close(fd) != 0) FailOn(path, errno);
-}
-
 bool CreateNewFileAt(const std::string& path, const std::vector<std::string>& lines) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -68,31 +56,31 @@ bool CreateNewFileAt(const std::string& path, const std::vector<std::string>& li
 
 }  // namespace
 
-void WriteLines(const std::string& dosName, const std::vector<std::string>& lines) {
-    OnFile(dosName, [&] { WriteLinesTo(ResolvePath(dosName), lines); });
-}
-
 bool CreateNewFile(const std::string& dosName, const std::vector<std::string>& lines) {
     return OnFile(dosName, [&] { return CreateNewFileAt(ResolvePath(dosName), lines); });
-}
-
-void DeleteFile(const std::string& dosName) {
-    OnFile(dosName, [&] {
-        std::string path = ResolvePath(dosName);
-        if (unlink(path.c_str()) != 0) FailOn(path, errno);
-    });
 }
 
 AppendFile::AppendFile(const std::string& dosName) : name_(dosName) {
     OnFile(name_, [&] {
         path_ = ResolvePath(dosName);
-        // Never waits in open() for a FIFO planted in the log's place.
-        fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
-        if (fd_ < 0) FailOn(path_, errno);
-        // A log this process has just created is still empty and its own.
+        // Only a file of its own under the name is appended to: a link
+        // planted there is not followed (nor a missing target created), a
+        // FIFO never waited for, and anything that is no regular file is
+        // failure 75.
+        fd_ = open(path_.c_str(),
+                   O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
         struct stat st {};
-        if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && st.st_uid == geteuid())
-            ShareWithGroup(fd_, path_);
+        if (fd_ < 0) {
+            int err = errno;
+            if (lstat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) FailOn(path_, kNoFileAccessFailure, "not a regular file");
+            FailOn(path_, err);
+        }
+        if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+            Close();
+            FailOn(path_, kNoFileAccessFailure, "not a regular file");
+        }
+        // A log this process has just created is still empty and its own.
+        if (st.st_size == 0 && st.st_uid == geteuid()) ShareWithGroup(fd_, path_);
     });
 }
 
@@ -115,7 +103,7 @@ AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
 AppendFile::~AppendFile() { Close(); }
 
 void AppendFile::WriteLine(const std::string& line) {
-    if (fd_ < 0) Fail(52);
+    if (fd_ < 0) Fail(kFileNotOpenFailure);
     std::string bytes = line + kCrLf;
     ssize_t n;
     do {
@@ -123,7 +111,7 @@ void AppendFile::WriteLine(const std::string& line) {
     } while (n < 0 && errno == EINTR);
     if (n < 0) OnFile(name_, [&] { FailOn(path_, errno); });
     if (static_cast<std::size_t>(n) != bytes.size())
-        OnFile(name_, [&] { FailOn(path_, 61, "the disk took only part of the line"); });
+        OnFile(name_, [&] { FailOn(path_, kDiskFullFailure, "the disk took only part of the line"); });
 }
 
 void AppendFile::Close() {

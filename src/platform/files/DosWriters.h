@@ -12,17 +12,14 @@ std::string JoinLines(const std::vector<std::string>& lines);
 // Writes all of `bytes` to `fd`; `path` names the file in a failure.
 void WriteAll(int fd, const std::string& bytes, const std::string& path);
 
-// Creates or truncates the file and writes the lines.
-void WriteLines(const std::string& dosName, const std::vector<std::string>& lines);
-
 // Writes the lines to a new file only when no file of that name exists;
 // false when one does. The check and the creation are one step.
 bool CreateNewFile(const std::string& dosName, const std::vector<std::string>& lines);
 
-void DeleteFile(const std::string& dosName);
-
-// A file open for appending. Every line goes out in one write together with
-// its CR LF, so lines of several processes appending at once never mix.
+// A file open for appending, created when missing. Every line goes out in
+// one write together with its CR LF, so lines of several processes
+// appending at once never mix. A link, or anything else that is no regular
+// file, under the name is refused as the no-file-access failure, never written through.
 class AppendFile {
 public:
     AppendFile() = default;

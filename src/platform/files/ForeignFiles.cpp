@@ -26,12 +26,12 @@ std::string ReadFileBytes(const std::string& path, std::size_t limit) {
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         int err = errno;
-        FailOn(path, err == ELOOP ? 75 : FailureFromErrno(err, path), std::strerror(err));
+        FailOn(path, err == ELOOP ? kNoFileAccessFailure : FailureFromErrno(err, path), std::strerror(err));
     }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        FailOn(path, 75, "not a regular file");
+        FailOn(path, kNoFileAccessFailure, "not a regular file");
     }
     std::string bytes;
     char buf[4096];

@@ -8,16 +8,16 @@
 #include <time.h>
 
 void PollWaiter::WaitForInput(double until) {
-    if (platform.display && platform.screen) platform.display->Show(*platform.screen);
-    double left = until - platform.clock->Now();
+    if (display_ && screen_) display_->Show(*screen_);
+    double left = until - clock_.Now();
     if (left <= 0) return;
-    double longest = platform.port && platform.port->CarrierNeedsLooking() ? 1.0 : 86400.0;
+    double longest = port_ && port_->CarrierNeedsLooking() ? 1.0 : 86400.0;
     int timeout = static_cast<int>(std::ceil(std::min(left, longest) * 1000.0));
 
     pollfd fds[4];
     int count = 0;
-    int portFd = platform.port ? platform.port->WaitHandle() : -1;
-    int keyFd = platform.keyboard && !keyboardGone_ ? platform.keyboard->WaitHandle() : -1;
+    int portFd = port_ ? port_->WaitHandle() : -1;
+    int keyFd = keyboard_ && !keyboardGone_ ? keyboard_->WaitHandle() : -1;
     int signalFd = SignalWaitHandle();
     if (portFd >= 0) fds[count++] = {portFd, POLLIN, 0};
     int keyIndex = count;

@@ -12,9 +12,9 @@ volatile std::sig_atomic_t sighupSignalled = 0;
 volatile std::sig_atomic_t resizeSignalled = 0;
 int wakePipe[2] = {-1, -1};
 
-// What a signal of these does by default is end the process. SIGPIPE is
-// not among them: the door ignores it, so that a write to a closed line
-// fails with EPIPE where it is made.
+// What a signal of these does by default is end the process. SIGPIPE and
+// SIGXFSZ are not among them: the door ignores them, so that a write to a
+// closed line, or past a file-size limit, fails where it is made.
 const int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
                               SIGALRM, SIGVTALRM, SIGPROF, SIGIO,   SIGXCPU, SIGPWR,
 #ifdef SIGSTKFLT
@@ -59,6 +59,8 @@ void CatchEndingSignals() {
     for (int number : kEndingSignals) Catch(number, Note);
     for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) Catch(number, Note);
 }
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 bool TakeEndingSignal() {
     if (!endingSignalled) return false;

@@ -15,6 +15,10 @@ bool TakeEndingSignal();
 // sysop's own terminal hangs up, which need not end a remote call.
 bool TakeSighup();
 
+// A file-size limit (ulimit -f) makes a write past it fail, as a full disk
+// does, instead of killing the door half-way through a post.
+void IgnoreFileSizeSignal();
+
 // Wakes a wait when the terminal is resized; true once that has happened
 // since the last look.
 void WakeOnResize();

@@ -15,8 +15,10 @@
 namespace {
 
 constexpr std::size_t kChunk = 256;
-// The receive buffer holds what a UART kit's would; what comes while it is
-// full is lost, as an overrun loses it.
+// The receive buffer holds what a UART kit's would. While it is full the
+// line is not read: what comes meanwhile waits in the kernel's buffer and
+// the line's own flow control, so that nothing the caller sends is lost and
+// memory stays bounded.
 constexpr std::size_t kReceiveBuffer = 4096;
 // Reads taken at one look, so that a line that never stops sending cannot
 // keep the door in here.
@@ -47,8 +49,8 @@ bool TermiosPort::CallerOnStandardIo() {
     return false;
 }
 
-void TermiosPort::OpenPort(int port, int, int, long, int handshake, int, int) {
-    if (port == 0) return;
+void TermiosPort::OpenPort(int port, Handshake handshake) {
+    if (port == LocalPort) return;
     std::string device = DevicePath(port);
     if (device != kStandardIo) return OpenDevice(device, handshake);
     // A terminal on standard input is opened afresh, so that its file flags
@@ -60,20 +62,21 @@ void TermiosPort::OpenPort(int port, int, int, long, int handshake, int, int) {
 void TermiosPort::OpenStreams() {
     inFd_ = fcntl(0, F_DUPFD_CLOEXEC, 3);
     outFd_ = fcntl(1, F_DUPFD_CLOEXEC, 3);
-    if (inFd_ < 0 || outFd_ < 0) Fail(68);
+    if (inFd_ < 0 || outFd_ < 0) Fail(kNoDeviceFailure);
     savedInFlags_ = fcntl(inFd_, F_GETFL);
     savedOutFlags_ = fcntl(outFd_, F_GETFL);
     fcntl(inFd_, F_SETFL, savedInFlags_ | O_NONBLOCK);
     fcntl(outFd_, F_SETFL, savedOutFlags_ | O_NONBLOCK);
 }
 
-void TermiosPort::OpenDevice(const std::string& device, int handshake) {
+void TermiosPort::OpenDevice(const std::string& device, Handshake handshake) {
     int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) FailOn(device, errno);
     if (tcgetattr(fd, &saved_) != 0) {
         int err = errno;
         close(fd);
-        FailOn(device, err == ENOTTY ? 68 : FailureFromErrno(err, device), std::strerror(err));
+        FailOn(device, err == ENOTTY ? kNoDeviceFailure : FailureFromErrno(err, device),
+               std::strerror(err));
     }
     inFd_ = outFd_ = fd;
     isTerminal_ = true;
@@ -83,7 +86,7 @@ void TermiosPort::OpenDevice(const std::string& device, int handshake) {
     raw.c_oflag &= ~OPOST;
     raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     raw.c_cflag |= CREAD;
-    if (handshake == 2) raw.c_cflag |= CRTSCTS;
+    if (handshake == Handshake::kRtsCts) raw.c_cflag |= CRTSCTS;
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
     tcsetattr(fd, TCSANOW, &raw);
@@ -98,23 +101,28 @@ bool TermiosPort::CarrierPresent() {
         if (ioctl(inFd_, TIOCMGET, &status) == 0) return (status & TIOCM_CD) != 0;
     }
     // No modem lines (a pseudo-terminal, a socket): the far side closing is
-    // the loss.
-    pollfd p{inFd_, 0, 0};
-    if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) hungUp_ = true;
+    // the loss, seen even while bytes it sent before wait unread.
+    pollfd p{inFd_, POLLRDHUP, 0};
+    if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL))) hungUp_ = true;
     return !hungUp_;
 }
 
 void TermiosPort::LoseCarrier() {
-    if (watch_ == 2) RaiseCarrierLost();
+    if (watch_ == CarrierWatch::kRaiseEvent) RaiseCarrierLost();
 }
 
-void TermiosPort::Fill() {
+// Reads what has come: into the receive buffer once it is empty, as far as
+// it has room (so that a flood costs a read per buffer, not per byte), or
+// away.
+void TermiosPort::Take(bool keep) {
+    if (keep && !received_.empty()) return;
     unsigned char buf[512];
     for (int reads = 0; reads < kReadsAtOnce; ++reads) {
-        ssize_t n = read(inFd_, buf, sizeof buf);
+        std::size_t room = keep ? kReceiveBuffer - received_.size() : sizeof buf;
+        if (room == 0) return;
+        ssize_t n = read(inFd_, buf, std::min(room, sizeof buf));
         if (n > 0) {
-            std::size_t room = kReceiveBuffer - received_.size();
-            received_.insert(received_.end(), buf, buf + std::min(room, static_cast<std::size_t>(n)));
+            if (keep) received_.insert(received_.end(), buf, buf + n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -125,11 +133,13 @@ void TermiosPort::Fill() {
     }
 }
 
+void TermiosPort::Fill() { Take(true); }
+
 // Waits a little for the line to take bytes, keeping the receive buffer
 // filled and noting the sysop's keys and the signals meanwhile.
 void TermiosPort::WaitForRoom() {
     pollfd fds[2] = {{outFd_, POLLOUT, 0}, {-1, POLLIN, 0}};
-    if (platform.keyboard) fds[1].fd = platform.keyboard->WaitHandle();
+    if (keyboard_) fds[1].fd = keyboard_->WaitHandle();
     poll(fds, fds[1].fd >= 0 ? 2 : 1, kRoomPollMs);
     if (inFd_ >= 0) Fill();
 }
@@ -137,14 +147,14 @@ void TermiosPort::WaitForRoom() {
 void TermiosPort::SendString(const std::string& bytes) {
     if (outFd_ < 0) return;
     std::size_t done = 0;
-    double lastTaken = platform.clock->Now();
+    double lastTaken = clock_.Now();
     while (done < bytes.size()) {
         if (!CarrierPresent()) return LoseCarrier();
         std::size_t len = std::min(kChunk, bytes.size() - done);
         ssize_t n = write(outFd_, bytes.data() + done, len);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-            lastTaken = platform.clock->Now();
+            lastTaken = clock_.Now();
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
             // The call ends at its next step once an event waits, so what
             // the line will not take now is dropped; and once dropped, the
@@ -153,7 +163,7 @@ void TermiosPort::SendString(const std::string& bytes) {
                 stalled_ = true;
                 return;
             }
-            if (platform.clock->Now() - lastTaken >= kSendTimeout) hungUp_ = true;
+            if (clock_.Now() - lastTaken >= kSendTimeout) hungUp_ = true;
             else WaitForRoom();
         } else {
             hungUp_ = true;
@@ -178,17 +188,22 @@ int TermiosPort::ReadChar() {
     return c;
 }
 
+// What the kernel holds goes too: a terminal's input queue at once, a
+// socket's or pipe's as far as one look reads.
 void TermiosPort::PurgeInput() {
     if (inFd_ < 0) return;
-    if (isTerminal_) tcflush(inFd_, TCIFLUSH);
-    else Fill();
     received_.clear();
+    if (isTerminal_) tcflush(inFd_, TCIFLUSH);
+    else Take(false);
 }
 
 void TermiosPort::SetDtr(int on) {
     if (inFd_ < 0) return;
+    // A line without modem lines (a pseudo-terminal, a socket) has no DTR to
+    // drop: the caller would stay on it, so that is a failure, not a hang-up.
+    if (!haveModemLines_) FailOn("", kNoDeviceFailure, "the caller's line has no DTR to drop");
     int lines = TIOCM_DTR;
-    ioctl(inFd_, on ? TIOCMBIS : TIOCMBIC, &lines);
+    if (ioctl(inFd_, on ? TIOCMBIS : TIOCMBIC, &lines) != 0) FailOn("", errno);
     if (!on) dtrDropped_ = true;
 }
 

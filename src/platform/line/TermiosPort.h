@@ -9,13 +9,15 @@
 // /dev/ttyS3 unless the kit's device map, DAUBRITE_COM1 to DAUBRITE_COM4,
 // points them elsewhere: at another device, or with the value "stdio" at the
 // door's standard input and output, where boards on Linux put the caller.
-// Port 0 sends nothing and never has a byte waiting.
+// LocalPort sends nothing and never has a byte waiting. A send that waits
+// for room measures its time on `clock` and keeps an eye on `keyboard`, when
+// there is one, for the sysop's keys.
 class TermiosPort : public SerialKit {
 public:
+    TermiosPort(Clock& clock, const Keyboard* keyboard) : clock_(clock), keyboard_(keyboard) {}
     ~TermiosPort() override;
-    void OpenPort(int port, int dataBits, int parity, long speed, int handshake, int irq,
-                  int fossil) override;
-    void SetCarrierWatch(int mode) override { watch_ = mode; }
+    void OpenPort(int port, Handshake handshake) override;
+    void SetCarrierWatch(CarrierWatch mode) override { watch_ = mode; }
     void SendString(const std::string& bytes) override;
     bool CharWaiting() override;
     int ReadChar() override;
@@ -23,7 +25,7 @@ public:
     void SetDtr(int on) override;
     void ClosePort() override;
     int WaitHandle() const override { return inFd_; }
-    bool CarrierNeedsLooking() const override { return haveModemLines_ && watch_ == 2; }
+    bool CarrierNeedsLooking() const override { return haveModemLines_ && watch_ == CarrierWatch::kRaiseEvent; }
 
     // The device a port number stands for, after the device map.
     static std::string DevicePath(int port);
@@ -32,19 +34,22 @@ public:
     static bool CallerOnStandardIo();
 
 private:
-    void OpenDevice(const std::string& device, int handshake);
+    void OpenDevice(const std::string& device, Handshake handshake);
     void OpenStreams();
     bool CarrierPresent();
+    void Take(bool keep);
     void Fill();
     void LoseCarrier();
     void WaitForRoom();
 
+    Clock& clock_;
+    const Keyboard* keyboard_;
     int inFd_ = -1;
     int outFd_ = -1;
     bool isTerminal_ = false;
     int savedInFlags_ = 0;  // standard I/O that is no terminal: its flags to give back
     int savedOutFlags_ = 0;
-    int watch_ = 1;
+    CarrierWatch watch_ = CarrierWatch::kIgnore;
     termios saved_{};
     bool haveModemLines_ = false;
     bool dtrDropped_ = false;
