@@ -38,10 +38,23 @@ void ReadTheWall(DoorProcess& door, int i) {
     ASSERT_TRUE(door.CallerSees(kPromptEnd)) << "read " << i;
 }
 
+// What a pseudo-terminal holds for a reader that has stopped.
+std::size_t PtyHolds() {
+    int master = -1, slave = -1;
+    OpenRawPty(master, slave);
+    fcntl(slave, F_SETFL, O_NONBLOCK);
+    std::string block(1024, 'x');
+    std::size_t held = 0;
+    for (ssize_t n; (n = write(slave, block.data(), block.size())) > 0;) held += static_cast<std::size_t>(n);
+    close(master);
+    close(slave);
+    return held;
+}
+
 }  // namespace
 
-// The console's terminal holds some 18 KB; fifteen reads of the wall draw
-// far more than that on it.
+// A pseudo-terminal holds some 18 KB here; fifteen reads of the wall draw
+// twice that on the console.
 TEST(SysopTerminal, AConsoleThatStopsReadingHoldsUpNothing) {
     struct Case {
         const char* what;
@@ -68,19 +81,6 @@ TEST(SysopTerminal, AConsoleThatStopsReadingHoldsUpNothing) {
         EXPECT_LT(Seconds(ended), 1.0);
         EXPECT_TRUE(LogHas(door, c.logLine));
     }
-}
-
-// What a pseudo-terminal holds for a reader that has stopped.
-std::size_t PtyHolds() {
-    int master = -1, slave = -1;
-    OpenRawPty(master, slave);
-    fcntl(slave, F_SETFL, O_NONBLOCK);
-    std::string block(1024, 'x');
-    std::size_t held = 0;
-    for (ssize_t n; (n = write(slave, block.data(), block.size())) > 0;) held += static_cast<std::size_t>(n);
-    close(master);
-    close(slave);
-    return held;
 }
 
 // Thirty reads of the wall behind a stopped terminal: once it reads again
