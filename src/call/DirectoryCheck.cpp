@@ -5,6 +5,7 @@
 #include "platform/files/DosReaders.h"
 #include "platform/files/FileStatus.h"
 #include "wall/ChangeWall.h"
+#include "wall/DisplayFiles.h"
 #include "wall/WallEntry.h"
 #include "wall/WallStore.h"
 
@@ -125,6 +126,22 @@ void CheckLog(const FileStatus& dir, SetupFindings& found) {
     if (found.size() == before) found.push_back({Weight::ok, name + ": the calls are logged there"});
 }
 
+// A display file that posts cannot replace costs no call, so what would be a
+// problem for the other shared files is worth a note here.
+void CheckDisplayFile(const std::string& name, const FileStatus& dir, SetupFindings& found) {
+    FileStatus file = StatusOf(ResolvePath(name));
+    if (!file.exists) {
+        found.push_back({Weight::ok, name + ": none yet; the next post makes it"});
+        return;
+    }
+    SetupFindings faults;
+    CheckShared(name, file, dir, faults);
+    for (auto& fault : faults)
+        found.push_back({Weight::note, fault.text + "; posts go on, but the board's logon shows the wall "
+                                                    "as it was"});
+    if (faults.empty()) found.push_back({Weight::ok, name + ": the wall for the board's logon"});
+}
+
 }  // namespace
 
 SetupFindings CheckDirectory() {
@@ -135,5 +152,7 @@ SetupFindings CheckDirectory() {
     CheckWall(dir, found);
     CheckLock(dir, found);
     CheckLog(dir, found);
+    CheckDisplayFile(AnsiDisplayName, dir, found);
+    CheckDisplayFile(PlainDisplayName, dir, found);
     return found;
 }

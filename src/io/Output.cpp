@@ -44,31 +44,28 @@ void SendRipScene(const std::vector<std::string>& rows) {
     SendRaw(CRLF);
 }
 
-void SendText(const std::string& text, Colour colour, int blankBefore, int blankAfter, int newline) {
+std::string TextOnLine(const std::string& text, Colour colour, int blankBefore, int blankAfter,
+                       int newline, bool colourCodes) {
     std::string open, close;
-    if (call.caller.graphicsMode == "GR") {
+    if (colourCodes) {
         close = ResetSequence();
-        if (const ColourCode* code = FindColourCode(colour)) {
-            open = std::string(1, ESC) + code->ansi;
-            Local().SetColour(code->fg, code->bg);
-        }
+        if (const ColourCode* code = FindColourCode(colour)) open = std::string(1, ESC) + code->ansi;
     }
-    if (!call.config.localColour) Local().SetColour(Pc::kGrey, Pc::kBlack);
+    std::string bytes;
+    for (int i = 0; i < blankBefore; ++i) bytes += CRLF;
+    bytes += open + text + (newline == 1 ? CRLF : "") + close;
+    for (int i = 0; i < blankAfter; ++i) bytes += CRLF;
+    return bytes;
+}
 
-    for (int i = 0; i < blankBefore; ++i) {
-        Local().PrintLine("   ");
-        SendRaw(CRLF);
-    }
-    if (newline == 1) {
-        SendRaw(open + text + CRLF + close);
-        Local().PrintLine(text);
-    } else {
-        SendRaw(open + text + close);
-        Local().Print(text);
-    }
-    for (int i = 0; i < blankAfter; ++i) {
-        Local().PrintLine("   ");
-        SendRaw(CRLF);
-    }
-    TakeEvents();
+void SendText(const std::string& text, Colour colour, int blankBefore, int blankAfter, int newline) {
+    bool colourCodes = call.caller.graphicsMode == "GR";
+    if (const ColourCode* code = FindColourCode(colour); code && colourCodes)
+        Local().SetColour(code->fg, code->bg);
+    if (!call.config.localColour) Local().SetColour(Pc::kGrey, Pc::kBlack);
+    for (int i = 0; i < blankBefore; ++i) Local().PrintLine("   ");
+    if (newline == 1) Local().PrintLine(text);
+    else Local().Print(text);
+    for (int i = 0; i < blankAfter; ++i) Local().PrintLine("   ");
+    SendRaw(TextOnLine(text, colour, blankBefore, blankAfter, newline, colourCodes));
 }

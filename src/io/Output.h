@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+// What SendText puts on the caller's line for a text: with the colour
+// codes an ANSI caller gets, or without them.
+std::string TextOnLine(const std::string& text, Colour colour, int blankBefore, int blankAfter,
+                       int newline, bool colourCodes);
+
 // A text both the caller and the sysop see, in a colour code.
 void SendText(const std::string& text, Colour colour, int blankBefore, int blankAfter, int newline);
 

@@ -10,12 +10,13 @@
 #include "platform/SystemClock.h"
 #include "platform/console/TextScreen.h"
 #include "tool/BadUse.h"
-#include "tool/DisplayFile.h"
 #include "tool/ListWall.h"
 #include "tool/NetExchange.h"
 #include "tool/RemoveEntry.h"
 #include "tool/WallJson.h"
+#include "tool/WallToShow.h"
 #include "tool/WebPage.h"
+#include "wall/DisplayFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -57,7 +58,7 @@ std::string Help(const Args&) { return kUsage; }
 std::string Version(const Args&) { return "daubrite-wall " + Trim(ProgramVersion) + "\n"; }
 std::string List(const Args&) { return ListWall(ColourWanted()); }
 std::string Remove(const Args& args) { return RemoveEntry(args[0]); }
-std::string Ans(const Args& args) { return DisplayFile(args.empty()); }
+std::string Ans(const Args& args) { return WallDisplay(WallToShow(), args.empty()); }
 std::string Html(const Args&) { return WebPage(); }
 std::string Json(const Args&) { return WallJson(); }
 std::string Export(const Args&) { return NetExport(); }

@@ -7,6 +7,7 @@
 #include "platform/files/LockFile.h"
 #include "platform/Failure.h"
 #include "platform/Platform.h"
+#include "wall/DisplayFiles.h"
 #include "wall/WallStore.h"
 
 namespace {
@@ -60,7 +61,11 @@ void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass
     auto old = FileExists(WallFileName) ? ReadLastLines(WallFileName, readLimit)
                                         : std::vector<std::string>{};
     auto wall = change(old);
-    if (wall != old) ReplaceFile(WallFileName, wall);
+    if (wall != old) {
+        ReplaceFile(WallFileName, wall);
+        // The board's logon shows these; one that cannot be written costs no post.
+        RefreshDisplayFiles();
+    }
     if (whileLocked) whileLocked();
     OnFile(LockFileName, [&] { lock.Release(); });
 }

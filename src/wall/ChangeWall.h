@@ -12,8 +12,9 @@ using WallChange = std::function<std::vector<std::string>(std::vector<std::strin
 
 // Takes the node lock, reads at most `readLimit` lines of the wall,
 // replaces the wall with what `change` makes of them (a wall that comes back
-// unchanged is left as it is), runs `whileLocked`, if given, and lets the
-// lock go. Readers see the old wall or the new one, never a part of either.
+// unchanged is left as it is) and makes the display files anew from it, runs
+// `whileLocked`, if given, and lets the lock go. Readers see the old wall or
+// the new one, never a part of either.
 // `eachPass` runs on every pass of the wait for the lock, the writer's own
 // watch (it may end the writer there); nothing holds the lock yet then. A
 // left-over lock that cannot be taken over is the failure it meets.

@@ -45,7 +45,7 @@ void EachEndsTheCall(Mode mode, const std::vector<int>& signals) {
         if (mode == Mode::console) {
             EXPECT_TRUE(Cooked(door.Console()));
         } else if (mode == Mode::standardIo) {
-            EXPECT_TRUE(Cooked(door.CallerTerminal()));
+            EXPECT_TRUE(Cooked(door.BoardEnd()));
         }
     }
 }
@@ -75,6 +75,6 @@ TEST(EndingSignals, AnEarlySignalNeverLeavesTheCallersTerminalRaw) {
         usleep(delayUs);
         door.Signal(SIGINT);
         EXPECT_NE(door.WaitForExit(5), -1);
-        EXPECT_TRUE(Cooked(door.CallerTerminal()));
+        EXPECT_TRUE(Cooked(door.BoardEnd()));
     }
 }

@@ -104,6 +104,14 @@ TEST(SetupCheck, FindsWhatACallWouldFailOn) {
              return "problem: .\\DOOR.SYS: line 1 \"COM5:\" is no port COM0: to COM4:; the call would end at "
                     "once";
          }},
+        {"a directory where a display file goes",
+         [](DoorProcess& d) { fs::create_directory(d.dir + "/DAUBRITE.ANS"); },
+         {"DAUBRITE.CFG"},
+         0,
+         [](const DoorProcess&) {
+             return "note: DAUBRITE.ANS is no plain file; posts go on, but the board's logon shows the "
+                    "wall as it was";
+         }},
         {"a link for the log",
          [](DoorProcess& d) { fs::create_symlink("/dev/null", d.dir + "/DAUBRITE.LOG"); },
          {"DAUBRITE.CFG"},

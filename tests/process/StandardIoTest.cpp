@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <csignal>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -108,4 +109,42 @@ TEST(StandardIo, TheNodeWrapperMakesEveryCallRemote) {
     EXPECT_EQ(door.WaitForExit(), 0);
     EXPECT_EQ(door.ReadFile("node1/DOOR.SYS").substr(0, 7), "COM1:\r\n");
     EXPECT_EQ(door.LogLines().at(2), "      Caller selected Quit");
+}
+
+TEST(StandardIo, ARelayThatStopsWhenTheDoorEndsGetsTheWholeGoodbye) {
+    // Such a relay takes nothing the door sent after it saw the door gone;
+    // one byte a pass, it lags behind a burst.
+    for (int run = 0; run < 5; ++run) {
+        DoorProcess door;
+        WriteBoardDropFile(door);
+        door.StartOnStandardIo({"DAUBRITE.CFG"});
+        ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "q"));
+        std::string relayed = door.RelayUntilExit();
+        ASSERT_EQ(door.Pid(), -1) << "the door did not end";
+        EXPECT_NE(relayed.find(" Quit, I've seen enough..."), std::string::npos) << run;
+        const std::string goodbye =
+            "\x1b[1;37m This door was made in Oregon! \x1b[0m\x1b[1;33;44m * \x1b[0m\x1b[1;33m  \r\n\x1b[0m\r\n";
+        ASSERT_GE(relayed.size(), goodbye.size()) << run;
+        EXPECT_EQ(relayed.substr(relayed.size() - goodbye.size()), goodbye) << run;
+    }
+}
+
+TEST(StandardIo, EnterArrivesAsCrOnATerminalTheBoardLeftInLineMode) {
+    DoorProcess door;
+    WriteBoardDropFile(door);
+    door.StartOnStandardIo({"DAUBRITE.CFG"});
+    ASSERT_TRUE(door.CallerSees(kPromptEnd));
+    termios line{};
+    ASSERT_EQ(tcgetattr(door.BoardEnd(), &line), 0);
+    EXPECT_EQ(line.c_lflag & (ICANON | ECHO), 0u) << "the door takes the terminal raw";
+    EXPECT_EQ(line.c_iflag & ICRNL, 0u);
+    // Enter at the wall's prompt takes the caller back to the menu.
+    door.CallerTypes("r");
+    ASSERT_TRUE(door.CallerAnswers("  < ENTER >", "\r"));
+    ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "q")) << door.callerBytes;
+    door.RelayUntilExit();
+    // The board gets its line mode back.
+    ASSERT_EQ(tcgetattr(door.BoardEnd(), &line), 0);
+    EXPECT_NE(line.c_lflag & ICANON, 0u);
+    EXPECT_NE(line.c_iflag & ICRNL, 0u);
 }

@@ -88,6 +88,39 @@ TEST(WallTool, AnsIsTheDoorsReadingScreenByteForByte) {
     }
 }
 
+TEST(WallTool, EveryPostLeavesTheDisplayFilesAsAnsPrintsThem) {
+    // A directory where a display file goes: the post still stands, the
+    // other display file is made, and no temporary is left.
+    for (const char* blocked : {"", "DAUBRITE.ANS", "DAUBRITE.ASC"}) {
+        DoorProcess door;
+        door.WriteFile("DAUBRITE.DAT", FullWall());
+        if (*blocked) fs::create_directory(door.dir + "/" + blocked);
+        door.StartRemoteCall();
+        ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "a"));
+        ASSERT_TRUE(door.CallerAnswers("\x1b[1;37m  \x1b[0m", "on the logon screen\r"));
+        ASSERT_TRUE(door.CallerAnswers("> \x1b[0m", "n"));
+        ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "q"));
+        EXPECT_EQ(door.WaitForExit(), 0);
+        EXPECT_EQ(Texts(door.ReadFile("DAUBRITE.DAT")).back(), "on the logon screen") << blocked;
+        EXPECT_EQ(door.LogLines().at(5), "      Caller selected Quit") << blocked;
+        for (bool colour : {true, false}) {
+            std::string name = colour ? "DAUBRITE.ANS" : "DAUBRITE.ASC";
+            if (name == blocked) {
+                EXPECT_TRUE(fs::is_directory(door.dir + "/" + name));
+                continue;
+            }
+            std::vector<std::string> args{"-C", door.dir, "ans"};
+            if (!colour) args.push_back("--plain");
+            auto run = RunTool(args);
+            ASSERT_EQ(run.code, 0) << run.err;
+            EXPECT_NE(run.out.find(" on the logon screen\r\n"), std::string::npos);
+            EXPECT_EQ(door.ReadFile(name), run.out) << name << " with " << blocked << " blocked";
+        }
+        for (const auto& f : fs::directory_iterator(door.dir))
+            EXPECT_EQ(f.path().filename().string().find(".new."), std::string::npos) << f.path();
+    }
+}
+
 TEST(WallTool, HtmlIsASelfContainedPageWithTheCallersTextEscaped) {
     DoorProcess door;
     door.WriteFile("DAUBRITE.DAT", Entry("<script>alert(\"x\")</script> & Caf\x82", "<b>me</b>") + Entry("plain", "Ann"));
@@ -147,10 +180,14 @@ TEST(WallTool, RemoveTakesOneEntryOffAndLogsIt) {
     auto log = door.LogLines();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].rfind("      Sysop Removed Entry 3 (SIG 3, " + kDate + ") At ", 0), 0u) << log[0];
+    // The display files show the wall without the entry, as ans does.
+    EXPECT_EQ(door.ReadFile("DAUBRITE.ANS"), RunTool({"-C", door.dir, "ans"}).out);
+    EXPECT_EQ(door.ReadFile("DAUBRITE.ASC"), RunTool({"-C", door.dir, "ans", "--plain"}).out);
+    EXPECT_EQ(door.ReadFile("DAUBRITE.ASC").find("entry 3\r\n"), std::string::npos);
     // Nothing else in the directory has changed; no lock is left.
     auto after = Snapshot(door.dir);
-    after.erase("DAUBRITE.DAT");
-    after.erase("DAUBRITE.LOG");
+    for (const char* changed : {"DAUBRITE.DAT", "DAUBRITE.LOG", "DAUBRITE.ANS", "DAUBRITE.ASC"})
+        after.erase(changed);
     before.erase("DAUBRITE.DAT");
     EXPECT_EQ(after, before);
 }
@@ -213,6 +250,8 @@ TEST(WallTool, RemoveWhileNodesPostLosesNoOtherEntry) {
     }
     EXPECT_NE(std::find(possible.begin(), possible.end(), texts), possible.end()) << wall;
     EXPECT_FALSE(fs::exists(first.dir + "/WORKING.TMP"));
+    // The display files were made under the lock: they show the wall the last writer left.
+    EXPECT_EQ(first.ReadFile("DAUBRITE.ANS"), RunTool({"-C", first.dir, "ans"}).out);
     auto log = first.LogLines();
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const std::string& l) { return l.rfind("      Sysop Removed Entry 3 (", 0) == 0; }),

@@ -244,6 +244,25 @@ void DoorProcess::CallerHangsUp() {
     callerFd_ = callerSlaveFd_ = -1;
 }
 
+std::string DoorProcess::RelayUntilExit(double seconds) {
+    auto start = std::chrono::steady_clock::now();
+    std::string relayed = callerBytes.substr(callerSeen_);
+    while (SecondsSince(start) < seconds) {
+        pollfd p{callerFd_, POLLIN, 0};
+        poll(&p, 1, 1000);
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            break;
+        }
+        char byte;
+        if ((p.revents & POLLIN) && read(callerFd_, &byte, 1) == 1) relayed += byte;
+    }
+    callerBytes += relayed.substr(callerBytes.size() - callerSeen_);
+    callerSeen_ = callerBytes.size();
+    return relayed;
+}
+
 int DoorProcess::WaitForExit(double seconds) {
     auto start = std::chrono::steady_clock::now();
     while (SecondsSince(start) < seconds) {

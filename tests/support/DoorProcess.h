@@ -46,8 +46,8 @@ public:
     void SetEnv(const std::string& key, const std::string& value) { env_.emplace_back(key, value); }
     // The caller's line as the door left it.
     int CallerLine() const { return callerSlaveFd_; }
-    // The caller's end of his line or terminal.
-    int CallerTerminal() const { return callerFd_; }
+    // The board's end of the caller's line.
+    int BoardEnd() const { return callerFd_; }
     // The sysop's console as the door's terminal sees it; -1 without one.
     int Console() const { return consoleFd_; }
     // Runs this program in place of the door binary, with the door's
@@ -94,6 +94,12 @@ public:
     long PeakMemoryKb() const;
     // Reads what the console has shown so far, without waiting.
     void DrainConsole();
+
+    // Relays the caller's line as a board whose relay stops the moment the
+    // door has exited does: it asks whether the door has ended before every
+    // read, and reads one byte a pass. What it got after what was seen last;
+    // the door has ended then (or the time is up).
+    std::string RelayUntilExit(double seconds = 10);
 
     // The exit code, or -1 when the door has not ended in time.
     int WaitForExit(double seconds = 10);

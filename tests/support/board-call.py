@@ -53,8 +53,8 @@ def Main(prefix):
             with open(name, "rb") as f:
                 return f.read().decode("cp437").split("\r\n")
 
-        if not open(os.path.join(node, "DOOR.SYS"), "rb").read().startswith(b"COM1:\r\n"):
-            Fail("the wrapper did not make line 1 of DOOR.SYS read COM1:")
+        if not open(os.path.join(node, "DOOR.SYS"), "rb").read().startswith(b"COM1:\n"):
+            Fail("the wrapper did not make line 1 of DOOR.SYS read COM1: with the board's LF")
         wall = Lines(os.path.join(door, "DAUBRITE.DAT"))
         if wall[18] != " " + LINE or not wall[19].startswith("      JOHN SMITH "):
             Fail("the wall ends with %r" % wall[18:20])

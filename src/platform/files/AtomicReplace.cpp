@@ -81,7 +81,7 @@ void RemoveLeftTemporaries(const std::string& path) {
     closedir(d);
 }
 
-void ReplaceAt(const std::string& path, const std::vector<std::string>& lines) {
+void ReplaceAt(const std::string& path, const std::string& bytes) {
     // The checks of writing the file in place: a file this process may not
     // write stays as it is.
     struct stat old {};
@@ -104,7 +104,7 @@ void ReplaceAt(const std::string& path, const std::vector<std::string>& lines) {
             if (fchown(fd, old.st_uid, old.st_gid) != 0) KeepGroup(fd, old.st_gid);
             if (fchmod(fd, old.st_mode & 0777) != 0) FailOn(temp, errno);
         }
-        WriteAll(fd, JoinLines(lines), path);
+        WriteAll(fd, bytes, path);
         if (fsync(fd) != 0) FailOn(path, errno);
     } catch (...) {
         close(fd);
@@ -122,5 +122,9 @@ void ReplaceAt(const std::string& path, const std::vector<std::string>& lines) {
 }  // namespace
 
 void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lines) {
-    OnFile(dosName, [&] { ReplaceAt(ResolvePath(dosName), lines); });
+    ReplaceFileBytes(dosName, JoinLines(lines));
+}
+
+void ReplaceFileBytes(const std::string& dosName, const std::string& bytes) {
+    OnFile(dosName, [&] { ReplaceAt(ResolvePath(dosName), bytes); });
 }

@@ -9,3 +9,6 @@
 // keeps the old one's mode, and its group and owner where this process may
 // set them. Callers let one replace of a file run at a time.
 void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lines);
+
+// The same with the bytes as they are.
+void ReplaceFileBytes(const std::string& dosName, const std::string& bytes);

@@ -10,6 +10,7 @@ namespace {
 volatile std::sig_atomic_t endingSignalled = 0;
 volatile std::sig_atomic_t sighupSignalled = 0;
 volatile std::sig_atomic_t resizeSignalled = 0;
+volatile std::sig_atomic_t endingSignals = 0;
 int wakePipe[2] = {-1, -1};
 
 // What a signal of these does by default is end the process. SIGPIPE and
@@ -33,6 +34,7 @@ void Wake() {
 void Note(int number) {
     if (number == SIGHUP) sighupSignalled = 1;
     else endingSignalled = 1;
+    endingSignals = endingSignals + 1;
     Wake();
 }
 
@@ -73,6 +75,8 @@ bool TakeSighup() {
     sighupSignalled = 0;
     return true;
 }
+
+unsigned HangupSignalsSoFar() { return static_cast<unsigned>(endingSignals); }
 
 void WakeOnResize() {
     OpenWakePipe();

@@ -19,6 +19,9 @@ bool TakeSighup();
 // does, instead of killing the door half-way through a post.
 void IgnoreFileSizeSignal();
 
+// How many ending signals, SIGHUP among them, have come in all, taken or not.
+unsigned HangupSignalsSoFar();
+
 // Wakes a wait when the terminal is resized; true once that has happened
 // since the last look.
 void WakeOnResize();

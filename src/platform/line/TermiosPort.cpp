@@ -1,6 +1,7 @@
 #include "platform/line/TermiosPort.h"
 
 #include "platform/line/Events.h"
+#include "platform/line/Signals.h"
 #include "platform/Failure.h"
 
 #include <algorithm>
@@ -29,6 +30,23 @@ constexpr double kSendTimeout = 60;
 // sysop's keys and the signals again.
 constexpr int kRoomPollMs = 200;
 constexpr char kStandardIo[] = "stdio";
+// How much longer than its bytes' time at the line's speed the door keeps
+// the line open after its last output, for a board that passes the output
+// on only while the door runs.
+constexpr double kLingerMargin = 0.25;
+// How often that wait looks at the modem lines and the output queue.
+constexpr int kLingerPollMs = 10;
+
+// Bytes a second at a terminal's speed, ten bits to a byte.
+double BytesPerSecond(speed_t speed) {
+    static const std::pair<speed_t, double> kSpeeds[] = {
+        {B300, 300},       {B1200, 1200},     {B2400, 2400},     {B4800, 4800},
+        {B9600, 9600},     {B19200, 19200},   {B38400, 38400},   {B57600, 57600},
+        {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600}};
+    for (auto [code, bits] : kSpeeds)
+        if (code == speed) return bits / 10;
+    return 3840;
+}
 
 }  // namespace
 
@@ -51,6 +69,7 @@ bool TermiosPort::CallerOnStandardIo() {
 
 void TermiosPort::OpenPort(int port, Handshake handshake) {
     if (port == LocalPort) return;
+    signalsAtOpen_ = HangupSignalsSoFar();
     std::string device = DevicePath(port);
     if (device != kStandardIo) return OpenDevice(device, handshake);
     // A terminal on standard input is opened afresh, so that its file flags
@@ -80,6 +99,7 @@ void TermiosPort::OpenDevice(const std::string& device, Handshake handshake) {
     }
     inFd_ = outFd_ = fd;
     isTerminal_ = true;
+    bytesPerSecond_ = BytesPerSecond(cfgetospeed(&saved_));
     // Raw bytes both ways; the speed and framing stay as the board set them.
     termios raw = saved_;
     raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
@@ -154,6 +174,7 @@ void TermiosPort::SendString(const std::string& bytes) {
         ssize_t n = write(outFd_, bytes.data() + done, len);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
+            Queue(static_cast<std::size_t>(n));
             lastTaken = clock_.Now();
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
             // The call ends at its next step once an event waits, so what
@@ -207,8 +228,46 @@ void TermiosPort::SetDtr(int on) {
     if (!on) dtrDropped_ = true;
 }
 
+void TermiosPort::Queue(std::size_t sent) {
+    double now = clock_.Now();
+    queued_ = Unsent(now) + static_cast<double>(sent);
+    queuedAt_ = now;
+}
+
+double TermiosPort::Unsent(double now) const {
+    return std::max(0.0, queued_ - (now - queuedAt_) * bytesPerSecond_);
+}
+
+// Keeps the line open until it has passed on the door's last output: on a
+// serial line until the output queue is empty; elsewhere (TIOCOUTQ reads 0
+// on a pseudo-terminal) for that output's time at the line's speed and a
+// margin. A hang-up, a signal or a sysop's key ends the wait at once.
+void TermiosPort::LetTheLineEmpty() {
+    DrainSignalWakes();
+    if (hungUp_ || dtrDropped_ || HangupSignalsSoFar() != signalsAtOpen_) return;
+    double now = clock_.Now();
+    double unsent = Unsent(now);
+    int queuedOut = 0;
+    if (haveModemLines_ && ioctl(outFd_, TIOCOUTQ, &queuedOut) == 0)
+        unsent = std::max(unsent, static_cast<double>(queuedOut));
+    double until = now + unsent / bytesPerSecond_ + kLingerMargin;
+    for (double left; (left = until - clock_.Now()) > 0;) {
+        if (haveModemLines_ && ioctl(outFd_, TIOCOUTQ, &queuedOut) == 0 && queuedOut == 0) {
+            tcdrain(outFd_);
+            return;
+        }
+        pollfd fds[3] = {{inFd_, 0, 0}, {SignalWaitHandle(), POLLIN, 0}, {-1, POLLIN, 0}};
+        if (keyboard_) fds[2].fd = keyboard_->WaitHandle();
+        int timeout = static_cast<int>(left * 1000) + 1;
+        if (haveModemLines_) timeout = std::min(timeout, kLingerPollMs);
+        if (poll(fds, 3, timeout) != 0) return;
+        if (watch_ == CarrierWatch::kRaiseEvent && !CarrierPresent()) return;
+    }
+}
+
 void TermiosPort::ClosePort() {
     if (inFd_ < 0) return;
+    LetTheLineEmpty();
     if (isTerminal_) {
         termios restore = saved_;
         // Closing must not hang up a caller the board takes back, unless the

@@ -41,6 +41,9 @@ private:
     void Fill();
     void LoseCarrier();
     void WaitForRoom();
+    void Queue(std::size_t sent);
+    double Unsent(double now) const;
+    void LetTheLineEmpty();
 
     Clock& clock_;
     const Keyboard* keyboard_;
@@ -55,5 +58,12 @@ private:
     bool dtrDropped_ = false;
     bool hungUp_ = false;
     bool stalled_ = false;  // output was dropped for an ending under way
+    // The line's speed in bytes a second, and what it may not have passed
+    // on yet of what was written, as of a time: a pseudo-terminal keeps no
+    // count of what the board has still to read.
+    double bytesPerSecond_ = 3840;
+    double queued_ = 0;
+    double queuedAt_ = 0;
+    unsigned signalsAtOpen_ = 0;
     std::deque<unsigned char> received_;
 };

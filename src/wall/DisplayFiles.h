@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The wall's display files for a board's logon, in the door directory.
+inline constexpr char AnsiDisplayName[] = "DAUBRITE.ANS";
+inline constexpr char PlainDisplayName[] = "DAUBRITE.ASC";
+
+// The wall's lines as the door's reading shows them to an ANSI caller, byte
+// for byte (code page 437, the same colour codes); without `colour`, as a
+// caller without ANSI gets them.
+std::string WallDisplay(const std::vector<std::string>& lines, bool colour);
+
+// Replaces both display files with the wall as it stands, each as one step.
+// The wall's writer calls it under the node lock. A file that cannot be
+// written is left as it was; the failure number of the first that could
+// not, or 0.
+int RefreshDisplayFiles();
