@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
 
     std::signal(SIGPIPE, SIG_IGN);
     IgnoreFileSizeSignal();
-    CatchHangupSignals();
+    CatchEndingSignals();
     std::string commandText;
     for (int i = 1; i < argc; ++i) commandText += (i > 1 ? " " : "") + std::string(argv[i]);
     return Call(commandText);

@@ -60,6 +60,10 @@ public:
     // sysop-key events on the way.
     virtual void Pump() = 0;
     virtual int WaitHandle() const = 0;
+    // True when the terminal the keys come from has hung up, now or in the
+    // last moments, so that a SIGHUP now is the one that came with it. The
+    // console shows nothing more after a hang-up.
+    virtual bool JustHungUp() { return false; }
 };
 
 // Shows the sysop's screen on a real terminal, or nowhere.
@@ -70,6 +74,9 @@ public:
     virtual void Show(const TextScreen& screen) = 0;
     // The same in the middle of output: a burst of it is shown as one.
     virtual void ShowSoon(const TextScreen& screen) = 0;
+    // The descriptor to wait on for room while a redraw waits for the
+    // terminal to take it; -1 when none waits.
+    virtual int OutputHandle() const { return -1; }
 };
 
 // Blocks until input may be there (caller's line or local keyboard), a

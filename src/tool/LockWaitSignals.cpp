@@ -3,11 +3,9 @@
 #include "platform/line/Signals.h"
 #include "tool/BadUse.h"
 
-void CatchLockWaitSignals() {
-    CatchHangupSignals();
-    CatchInterruptSignal();
-}
+void CatchLockWaitSignals() { CatchEndingSignals(); }
 
 void StopOnSignal() {
-    if (TakeHangupSignal()) throw BadUse{"stopped while waiting for the wall; nothing is changed"};
+    if (TakeEndingSignal() || TakeSighup())
+        throw BadUse{"stopped while waiting for the wall; nothing is changed"};
 }

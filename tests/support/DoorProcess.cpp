@@ -11,6 +11,7 @@
 #include <pty.h>
 #include <pwd.h>
 #include <sstream>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -177,14 +178,36 @@ void DoorProcess::CallerTypes(const std::string& bytes) {
     if (write(callerFd_, bytes.data(), bytes.size()) < 0) std::abort();
 }
 
-std::size_t DoorProcess::CallerTypesWithoutWaiting(const std::string& bytes) {
-    pollfd p{callerFd_, POLLOUT, 0};
+namespace {
+
+std::size_t WriteWithoutWaiting(int fd, const std::string& bytes) {
+    pollfd p{fd, POLLOUT, 0};
     if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLOUT)) return 0;
-    int flags = fcntl(callerFd_, F_GETFL);
-    fcntl(callerFd_, F_SETFL, flags | O_NONBLOCK);
-    ssize_t n = write(callerFd_, bytes.data(), bytes.size());
-    fcntl(callerFd_, F_SETFL, flags);
+    int flags = fcntl(fd, F_GETFL);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    fcntl(fd, F_SETFL, flags);
     return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+}  // namespace
+
+std::size_t DoorProcess::CallerTypesWithoutWaiting(const std::string& bytes) {
+    return WriteWithoutWaiting(callerFd_, bytes);
+}
+
+std::size_t DoorProcess::ConsoleTypesWithoutWaiting(const std::string& bytes) {
+    return WriteWithoutWaiting(consoleFd_, bytes);
+}
+
+void DoorProcess::ResizeConsole(int columns, int rows) {
+    winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+    ioctl(consoleFd_, TIOCSWINSZ, &size);
+}
+
+void DoorProcess::ConsoleHangsUp() {
+    close(consoleFd_);
+    consoleFd_ = -1;
 }
 
 long DoorProcess::PeakMemoryKb() const {
@@ -197,7 +220,7 @@ long DoorProcess::PeakMemoryKb() const {
 void DoorProcess::DrainConsole() {
     char buf[4096];
     pollfd p{consoleFd_, POLLIN, 0};
-    while (consoleFd_ >= 0 && poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+    while (consoleRead_ && consoleFd_ >= 0 && poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
         ssize_t n = read(consoleFd_, buf, sizeof buf);
         if (n <= 0) return;
         consoleBytes.append(buf, static_cast<std::size_t>(n));

@@ -77,6 +77,16 @@ public:
     // door empties its input right after a prompt.
     bool CallerAnswers(const std::string& prompt, const std::string& bytes);
     void ConsoleTypes(const std::string& bytes);
+    std::size_t ConsoleTypesWithoutWaiting(const std::string& bytes);
+    // The sysop's terminal stops reading, as a frozen ssh session does:
+    // nothing drains the console from now on.
+    void ConsoleStopsReading() { consoleRead_ = false; }
+    void ConsoleReadsAgain() { consoleRead_ = true; }
+    // The sysop's terminal changes its size, as a window does; the door
+    // gets SIGWINCH from it.
+    void ResizeConsole(int columns, int rows);
+    // The sysop's terminal goes away, as when his ssh session ends.
+    void ConsoleHangsUp();
     void CallerHangsUp();
 
     int Pid() const { return pid_; }
@@ -100,6 +110,7 @@ public:
 private:
     std::size_t callerSeen_ = 0;
     std::size_t consoleSeen_ = 0;
+    bool consoleRead_ = true;
 
     bool ownsDir_ = true;
     std::string program_ = DOOR_BINARY;

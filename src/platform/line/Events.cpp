@@ -15,6 +15,8 @@ bool keyDuringEnding = false;
 bool carrierPending = false;
 int keyPending = 0;
 
+bool CallerOnOwnLine() { return platform.port && platform.port->WaitHandle() >= 0; }
+
 }  // namespace
 
 void ArmCarrierLoss(EventHandler handler) { carrierHandler = handler; }
@@ -42,7 +44,12 @@ void RaiseSysopKey(int number) {
 }
 
 bool EventPending() {
-    if (TakeHangupSignal()) RaiseCarrierLost();
+    if (TakeEndingSignal()) RaiseCarrierLost();
+    // The sysop's terminal hanging up sends SIGHUP as well: a caller on a
+    // line of his own goes on without the console. Any other SIGHUP (with
+    // the console there, in a local call, on standard I/O) is the board's.
+    if (TakeSighup() && !(CallerOnOwnLine() && platform.keyboard && platform.keyboard->JustHungUp()))
+        RaiseCarrierLost();
     if (platform.keyboard) platform.keyboard->Pump();
     return carrierPending || keyPending != 0 || keyDuringEnding;
 }

@@ -14,7 +14,7 @@ void PollWaiter::WaitForInput(double until) {
     double longest = port_ && port_->CarrierNeedsLooking() ? 1.0 : 86400.0;
     int timeout = static_cast<int>(std::ceil(std::min(left, longest) * 1000.0));
 
-    pollfd fds[3];
+    pollfd fds[4];
     int count = 0;
     int portFd = port_ ? port_->WaitHandle() : -1;
     int keyFd = keyboard_ && !keyboardGone_ ? keyboard_->WaitHandle() : -1;
@@ -24,6 +24,9 @@ void PollWaiter::WaitForInput(double until) {
     if (keyFd >= 0) fds[count++] = {keyFd, POLLIN, 0};
     // A signal that came just before the wait began ends it as well.
     if (signalFd >= 0) fds[count++] = {signalFd, POLLIN, 0};
+    // A redraw the sysop's terminal has not taken yet goes on as it takes it.
+    int outputFd = platform.display ? platform.display->OutputHandle() : -1;
+    if (outputFd >= 0) fds[count++] = {outputFd, POLLOUT, 0};
     poll(fds, static_cast<nfds_t>(count), timeout);
     DrainSignalWakes();
     if (keyFd >= 0 && (fds[keyIndex].revents & (POLLHUP | POLLERR | POLLNVAL))) keyboardGone_ = true;

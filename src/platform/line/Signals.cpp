@@ -7,10 +7,21 @@
 
 namespace {
 
-volatile std::sig_atomic_t hangupSignalled = 0;
-volatile std::sig_atomic_t hangupSignals = 0;
+volatile std::sig_atomic_t endingSignalled = 0;
+volatile std::sig_atomic_t sighupSignalled = 0;
+volatile std::sig_atomic_t resizeSignalled = 0;
+volatile std::sig_atomic_t endingSignals = 0;
 int wakePipe[2] = {-1, -1};
-struct sigaction resizeBefore {};
+
+// What a signal of these does by default is end the process. SIGPIPE and
+// SIGXFSZ are not among them: the door ignores them, so that a write to a
+// closed line, or past a file-size limit, fails where it is made.
+const int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
+                              SIGALRM, SIGVTALRM, SIGPROF, SIGIO,   SIGXCPU, SIGPWR,
+#ifdef SIGSTKFLT
+                              SIGSTKFLT,
+#endif
+};
 
 void Wake() {
     int saved = errno;
@@ -20,54 +31,62 @@ void Wake() {
     errno = saved;
 }
 
-void Note(int) {
-    hangupSignalled = 1;
-    hangupSignals = hangupSignals + 1;
+void Note(int number) {
+    if (number == SIGHUP) sighupSignalled = 1;
+    else endingSignalled = 1;
+    endingSignals = endingSignals + 1;
     Wake();
 }
 
-void NoteResize(int number, siginfo_t* info, void* context) {
-    if (resizeBefore.sa_flags & SA_SIGINFO) {
-        if (resizeBefore.sa_sigaction) resizeBefore.sa_sigaction(number, info, context);
-    } else if (resizeBefore.sa_handler != SIG_DFL && resizeBefore.sa_handler != SIG_IGN) {
-        resizeBefore.sa_handler(number);
-    }
+void NoteResize(int) {
+    resizeSignalled = 1;
     Wake();
 }
 
-void NoteOn(int number) {
-    if (wakePipe[0] < 0 && pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
+void Catch(int number, void (*handler)(int)) {
     struct sigaction action {};
-    action.sa_handler = Note;
+    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     sigaction(number, &action, nullptr);
 }
 
-}  // namespace
-
-void CatchHangupSignals() {
-    NoteOn(SIGTERM);
-    NoteOn(SIGHUP);
+void OpenWakePipe() {
+    if (wakePipe[0] < 0 && pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
 }
 
-void CatchInterruptSignal() { NoteOn(SIGINT); }
+}  // namespace
+
+void CatchEndingSignals() {
+    OpenWakePipe();
+    for (int number : kEndingSignals) Catch(number, Note);
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) Catch(number, Note);
+}
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
-bool TakeHangupSignal() {
-    if (!hangupSignalled) return false;
-    hangupSignalled = 0;
+bool TakeEndingSignal() {
+    if (!endingSignalled) return false;
+    endingSignalled = 0;
     return true;
 }
 
-unsigned HangupSignalsSoFar() { return static_cast<unsigned>(hangupSignals); }
+bool TakeSighup() {
+    if (!sighupSignalled) return false;
+    sighupSignalled = 0;
+    return true;
+}
+
+unsigned HangupSignalsSoFar() { return static_cast<unsigned>(endingSignals); }
 
 void WakeOnResize() {
-    struct sigaction action {};
-    action.sa_sigaction = NoteResize;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGWINCH, &action, &resizeBefore);
+    OpenWakePipe();
+    Catch(SIGWINCH, NoteResize);
+}
+
+bool TakeResizeSignal() {
+    if (!resizeSignalled) return false;
+    resizeSignalled = 0;
+    return true;
 }
 
 int SignalWaitHandle() { return wakePipe[0]; }
