@@ -18,6 +18,8 @@
 #include "wall/WallStore.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 #include <atomic>
@@ -177,19 +179,33 @@ void Nodes(int count, Holders& holders) {
     LeaveDirectory(dir);
 }
 
+// A file's new contents written beside it and renamed over it, fsynced first
+// where the door keeps the file through a crash.
+void FloorReplace(const std::string& name, int i, const std::string& bytes, bool sync) {
+    std::string temp = name + ".new." + std::to_string(i);
+    int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0 || write(out, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        (sync && fsync(out) != 0) || close(out) != 0 || rename(temp.c_str(), name.c_str()) != 0)
+        std::abort();
+}
+
 // What a post must do at least: the lock file's exclusive create, a
 // temporary of the new wall written, fsynced and renamed over the wall, the
+// two display files of the wall written and renamed in the same way, the
 // lock file's delete.
-void FloorPost(int i, const std::string& wall) {
+void FloorPost(int i, const std::string& wall, const std::string& ans, const std::string& asc) {
     int lock = open(LockFileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (lock < 0) std::abort();
-    std::string temp = std::string(WallFileName) + ".new." + std::to_string(i);
-    int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (out < 0 || write(out, wall.data(), wall.size()) != static_cast<ssize_t>(wall.size()) ||
-        fsync(out) != 0 || close(out) != 0 || rename(temp.c_str(), WallFileName) != 0)
-        std::abort();
+    FloorReplace(WallFileName, i, wall, true);
+    FloorReplace("DAUBRITE.ANS", i, ans, false);
+    FloorReplace("DAUBRITE.ASC", i, asc, false);
     close(lock);
     unlink(LockFileName);
+}
+
+std::string Contents(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The door's own post, as one node makes it with nobody else about.
@@ -213,11 +229,12 @@ void OneNodeAgainstFloor(int posts) {
     LocalDoor door;
     std::string date = door.clock.DateText();
     for (int i = 0; i < 20; ++i) DoorPost(i, date);  // a full wall of the door's entries
-    std::string wall = JoinLines(ReadLastLines(WallFileName, WallRewriteLines));
+    std::string wall = Contents(WallFileName), ans = Contents("DAUBRITE.ANS"), asc = Contents("DAUBRITE.ASC");
+    if (ans.empty() || asc.empty()) std::abort();  // the door's display files are part of a post
     std::vector<double> posted, floor;
     for (int i = 0; i < posts; ++i) {
         double t0 = Steady();
-        FloorPost(i, wall);
+        FloorPost(i, wall, ans, asc);
         double t1 = Steady();
         DoorPost(i, date);
         double t2 = Steady();
@@ -225,8 +242,9 @@ void OneNodeAgainstFloor(int posts) {
         posted.push_back(t2 - t1);
     }
     double d = Median(posted), f = Median(floor);
-    std::printf("one node, %d posts in turns with the floor (lock create, temporary written, fsync, "
-                "rename, lock delete): post %.3f ms, floor %.3f ms (medians): %.2fx the floor "
+    std::printf("one node, %d posts in turns with the floor (lock create; the wall's temporary written, "
+                "fsynced, renamed; the two display files' written, renamed; lock delete): post %.3f ms, "
+                "floor %.3f ms (medians): %.2fx the floor "
                 "(target at most 1.3)\n",
                 posts, d * 1000, f * 1000, d / f);
     LeaveDirectory(dir);
