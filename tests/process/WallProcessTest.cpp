@@ -148,7 +148,8 @@ void ExpectFailedPost(DoorProcess& door, const std::string& number, const std::s
     EXPECT_EQ(log[log.size() - 3], " " + message);
 }
 
-// Holds WORKING.TMP as a live node does: the file, and an advisory lock on it.
+// Holds WORKING.TMP without a token, as a lock of another machine's node
+// looks: a waiter leaves it alone until it has gone 30 seconds unchanged.
 struct LiveHolder {
     explicit LiveHolder(const DoorProcess& door) {
         door.WriteFile("WORKING.TMP", "WORKING\r\n");
