@@ -4,6 +4,8 @@
 #include "platform/files/DosNames.h"
 #include "platform/files/DosReaders.h"
 #include "platform/files/FileStatus.h"
+#include "platform/files/Leftovers.h"
+#include "platform/files/LockFile.h"
 #include "wall/ChangeWall.h"
 #include "wall/DisplayFiles.h"
 #include "wall/WallEntry.h"
@@ -105,12 +107,22 @@ void CheckLock(const FileStatus& dir, SetupFindings& found) {
         CheckShared(name, lock, dir, found);
         return;
     }
-    if (LockHeld(path)) {
-        found.push_back({Weight::note, name + ": a node is posting now"});
-        return;
+    // Its token tells a holder of this machine, live or ended; of a lock
+    // from elsewhere only its beat could tell, which a look does not watch.
+    switch (LockFile::WhoHolds(LockFile(name).Look().content)) {
+        case LockFile::Holder::LiveHere:
+            found.push_back({Weight::note, name + ": a node is posting now"});
+            return;
+        case LockFile::Holder::EndedHere:
+            found.push_back(
+                {Weight::note, name + " was left behind by a node that ended; the next post takes it over"});
+            break;
+        case LockFile::Holder::Elsewhere:
+            found.push_back({Weight::note, name + ": a node on another machine holds it, or it was left behind; "
+                                                  "a post takes it over once it has not changed for " +
+                                                  std::to_string(static_cast<int>(kStaleSeconds)) + " seconds"});
+            break;
     }
-    found.push_back(
-        {Weight::note, name + " was left behind by a node that ended; the next post takes it over"});
     CheckShared(name, lock, dir, found);
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -47,6 +48,28 @@ Answer Ask(DoorProcess& door, const std::vector<std::string>& args) {
 
 bool Says(const Answer& answer, const std::string& line) {
     return answer.out.find(line + "\r\n") != std::string::npos;
+}
+
+// A lock file as a holder of process `pid` on `machine` (host and boot id)
+// writes it.
+std::string LockHeldBy(const std::string& machine, pid_t pid) {
+    return "WORKING\r\n" + machine + " " + std::to_string(pid) + " ABCDEFGHIJKL 0000000003\r\n";
+}
+
+std::string ThisMachine() {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    std::string boot = Slurp("/proc/sys/kernel/random/boot_id");
+    boot.erase(boot.find_last_not_of("\n") + 1);
+    return std::string(host) + " " + boot;
+}
+
+// A process that has ended and been reaped: its number names nobody.
+pid_t EndedProcess() {
+    pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    waitpid(pid, nullptr, 0);
+    return pid;
 }
 
 }  // namespace
@@ -111,6 +134,26 @@ TEST(SetupCheck, FindsWhatACallWouldFailOn) {
          [](const DoorProcess&) {
              return "note: DAUBRITE.ANS is no plain file; posts go on, but the board's logon shows the "
                     "wall as it was";
+         }},
+        {"a lock whose node is posting",
+         [](DoorProcess& d) { d.WriteFile("WORKING.TMP", LockHeldBy(ThisMachine(), getpid())); },
+         {"DAUBRITE.CFG"},
+         0,
+         [](const DoorProcess&) { return "note: WORKING.TMP: a node is posting now"; }},
+        {"a lock whose node ended",
+         [](DoorProcess& d) { d.WriteFile("WORKING.TMP", LockHeldBy(ThisMachine(), EndedProcess())); },
+         {"DAUBRITE.CFG"},
+         0,
+         [](const DoorProcess&) {
+             return "note: WORKING.TMP was left behind by a node that ended; the next post takes it over";
+         }},
+        {"a lock from another machine",
+         [](DoorProcess& d) { d.WriteFile("WORKING.TMP", LockHeldBy("elsewhere 0-0-0", getpid())); },
+         {"DAUBRITE.CFG"},
+         0,
+         [](const DoorProcess&) {
+             return "note: WORKING.TMP: a node on another machine holds it, or it was left behind; a post "
+                    "takes it over once it has not changed for 30 seconds";
          }},
         {"a link for the log",
          [](DoorProcess& d) { fs::create_symlink("/dev/null", d.dir + "/DAUBRITE.LOG"); },
