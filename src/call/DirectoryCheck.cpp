@@ -4,6 +4,8 @@
 #include "platform/files/DosNames.h"
 #include "platform/files/DosReaders.h"
 #include "platform/files/FileStatus.h"
+#include "platform/files/Leftovers.h"
+#include "platform/files/LockFile.h"
 #include "wall/ChangeWall.h"
 #include "wall/DisplayFiles.h"
 #include "wall/WallEntry.h"
@@ -96,6 +98,18 @@ void CheckWall(const FileStatus& dir, SetupFindings& found) {
     }
 }
 
+// Whether a live node holds the lock: a process of this machine that lives,
+// or another machine's whose beat has changed the file lately.
+bool HeldByALiveNode(const std::string& name) {
+    LockSight seen = LockFile(name).Look();
+    switch (LockFile::WhoHolds(seen.content)) {
+    case LockFile::Holder::LiveHere: return true;
+    case LockFile::Holder::EndedHere: return false;
+    case LockFile::Holder::Elsewhere: break;
+    }
+    return seen.age < kStaleSeconds;
+}
+
 void CheckLock(const FileStatus& dir, SetupFindings& found) {
     std::string name = LockFileName;
     std::string path = ResolvePath(name);
@@ -105,7 +119,7 @@ void CheckLock(const FileStatus& dir, SetupFindings& found) {
         CheckShared(name, lock, dir, found);
         return;
     }
-    if (LockHeld(path)) {
+    if (HeldByALiveNode(name)) {
         found.push_back({Weight::note, name + ": a node is posting now"});
         return;
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -28,6 +29,10 @@ std::map<std::string, std::string> DirectoryState(const std::string& dir) {
     }
     return entries;
 }
+
+// A holder's lock as a node of another machine writes it.
+const std::string kOtherMachinesLock =
+    "WORKING\r\nelsewhere 00000000-0000-0000-0000-000000000000 4242 abcdefghijkl 0000000007\r\n";
 
 struct Answer {
     int code;
@@ -111,6 +116,22 @@ TEST(SetupCheck, FindsWhatACallWouldFailOn) {
          [](const DoorProcess&) {
              return "note: DAUBRITE.ANS is no plain file; posts go on, but the board's logon shows the "
                     "wall as it was";
+         }},
+        {"another machine's node posting",
+         [](DoorProcess& d) { d.WriteFile("WORKING.TMP", kOtherMachinesLock); },
+         {"DAUBRITE.CFG"},
+         0,
+         [](const DoorProcess&) { return "note: WORKING.TMP: a node is posting now"; }},
+        {"a lock that no beat has changed for a minute",
+         [](DoorProcess& d) {
+             d.WriteFile("WORKING.TMP", kOtherMachinesLock);
+             fs::last_write_time(d.dir + "/WORKING.TMP",
+                                 fs::last_write_time(d.dir + "/WORKING.TMP") - std::chrono::minutes(1));
+         },
+         {"DAUBRITE.CFG"},
+         0,
+         [](const DoorProcess&) {
+             return "note: WORKING.TMP was left behind by a node that ended; the next post takes it over";
          }},
         {"a link for the log",
          [](DoorProcess& d) { fs::create_symlink("/dev/null", d.dir + "/DAUBRITE.LOG"); },

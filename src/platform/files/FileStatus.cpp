@@ -1,10 +1,8 @@
 #include "platform/files/FileStatus.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,15 +23,6 @@ FileStatus StatusOf(const std::string& path) {
         status.writable = faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
     }
     return status;
-}
-
-bool LockHeld(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
-    // Its holder keeps an exclusive lock: even a shared one is refused then.
-    bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    close(fd);
-    return held;
 }
 
 std::string UserName() {

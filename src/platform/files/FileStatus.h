@@ -18,8 +18,5 @@ struct FileStatus {
 
 FileStatus StatusOf(const std::string& path);
 
-// True when a living process holds the lock file at `path`.
-bool LockHeld(const std::string& path);
-
 // This process's user, by name where it has one.
 std::string UserName();
