@@ -8,10 +8,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -148,22 +146,11 @@ void ExpectFailedPost(DoorProcess& door, const std::string& number, const std::s
     EXPECT_EQ(log[log.size() - 3], " " + message);
 }
 
-// Holds WORKING.TMP as a live node does: the file, and an advisory lock on it.
-struct LiveHolder {
-    explicit LiveHolder(const DoorProcess& door) {
-        door.WriteFile("WORKING.TMP", "WORKING\r\n");
-        fd = open((door.dir + "/WORKING.TMP").c_str(), O_RDONLY | O_CLOEXEC);
-        flock(fd, LOCK_EX);
-    }
-    ~LiveHolder() { close(fd); }
-    int fd;
-};
-
 }  // namespace
 
 TEST(WallProcess, AHangUpWhileAnotherNodeHoldsTheLockEndsTheCallAndLeavesItsLock) {
     DoorProcess door;
-    LiveHolder holder(door);
+    door.WriteFile("WORKING.TMP", "WORKING\r\n");  // another node's lock, changed just now
     door.StartRemoteCall();
     ASSERT_TRUE(StartsAPost(door));
     usleep(500000);
