@@ -25,8 +25,6 @@ void MakeOld(const std::string& path) {
     utime(path.c_str(), &old);
 }
 
-const std::string kPromptEnd = std::string("\x1b[1;35m>uit? \x1b[0m");
-
 std::string Today() {
     time_t now = time(nullptr);
     tm local{};
@@ -118,10 +116,6 @@ TEST(WallProcess, AStaleLockIsTakenOverAfterItsWait) {
 }
 
 namespace {
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 std::string BlankWall() {
     std::string wall;
