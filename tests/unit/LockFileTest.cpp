@@ -5,6 +5,7 @@
 #include "wall/ChangeWall.h"
 
 #include "support/ScriptedPlatform.h"
+#include "support/FailureOf.h"
 #include "support/TempDirTest.h"
 
 #include <gtest/gtest.h>
@@ -20,15 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-int FailureOf(auto operation) {
-    try {
-        operation();
-    } catch (const DoorFailure& f) {
-        return f.number;
-    }
-    return 0;
-}
 
 // As if the file had been left an hour ago.
 void MakeOld(const char* name) {
