@@ -21,7 +21,7 @@
 #include "platform/line/TermiosPort.h"
 #include "wall/ChangeWall.h"
 #include "wall/WallEntry.h"
-#include "wall/WallStore.h"
+#include "wall/WallSizes.h"
 
 #include <algorithm>
 #include <atomic>

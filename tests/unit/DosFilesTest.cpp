@@ -3,7 +3,6 @@
 #include "platform/files/DosReaders.h"
 #include "platform/files/DosWriters.h"
 #include "platform/files/AtomicReplace.h"
-#include "platform/Failure.h"
 
 #include "support/FailureOf.h"
 #include "support/TempDirTest.h"

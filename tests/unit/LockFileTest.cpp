@@ -1,6 +1,5 @@
 // The lock file on the real file system: its token and beat, the take-over
 // of what stands under its name, and the wait for it over a fake clock.
-#include "platform/Failure.h"
 #include "platform/files/LockFile.h"
 #include "wall/ChangeWall.h"
 
