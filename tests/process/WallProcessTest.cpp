@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>

@@ -28,7 +28,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <map>
 #include <string>

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fcntl.h>
-#include <fstream>
 #include <map>
 #include <sys/file.h>
 #include <unistd.h>

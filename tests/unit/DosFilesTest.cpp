@@ -10,13 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <sstream>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
