@@ -143,7 +143,9 @@ void ExpectFailedPost(DoorProcess& door, const std::string& number, const std::s
 
 TEST(WallProcess, AHangUpWhileAnotherNodeHoldsTheLockEndsTheCallAndLeavesItsLock) {
     DoorProcess door;
-    door.WriteFile("WORKING.TMP", "WORKING\r\n");  // another node's lock, changed just now
+    // A lock without a token, as another machine's node's looks: a waiter
+    // leaves it alone until it has gone 30 seconds unchanged.
+    door.WriteFile("WORKING.TMP", "WORKING\r\n");
     door.StartRemoteCall();
     ASSERT_TRUE(StartsAPost(door));
     usleep(500000);
