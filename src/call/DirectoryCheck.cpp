@@ -98,6 +98,18 @@ void CheckWall(const FileStatus& dir, SetupFindings& found) {
     }
 }
 
+// Whether a live node holds the lock: a process of this machine that lives,
+// or another machine's whose beat has changed the file lately.
+bool HeldByALiveNode(const std::string& name) {
+    LockSight seen = LockFile(name).Look();
+    switch (LockFile::WhoHolds(seen.content)) {
+    case LockFile::Holder::LiveHere: return true;
+    case LockFile::Holder::EndedHere: return false;
+    case LockFile::Holder::Elsewhere: break;
+    }
+    return seen.age < kStaleSeconds;
+}
+
 void CheckLock(const FileStatus& dir, SetupFindings& found) {
     std::string name = LockFileName;
     std::string path = ResolvePath(name);
@@ -107,22 +119,12 @@ void CheckLock(const FileStatus& dir, SetupFindings& found) {
         CheckShared(name, lock, dir, found);
         return;
     }
-    // Its token tells a holder of this machine, live or ended; of a lock
-    // from elsewhere only its beat could tell, which a look does not watch.
-    switch (LockFile::WhoHolds(LockFile(name).Look().content)) {
-        case LockFile::Holder::LiveHere:
-            found.push_back({Weight::note, name + ": a node is posting now"});
-            return;
-        case LockFile::Holder::EndedHere:
-            found.push_back(
-                {Weight::note, name + " was left behind by a node that ended; the next post takes it over"});
-            break;
-        case LockFile::Holder::Elsewhere:
-            found.push_back({Weight::note, name + ": a node on another machine holds it, or it was left behind; "
-                                                  "a post takes it over once it has not changed for " +
-                                                  std::to_string(static_cast<int>(kStaleSeconds)) + " seconds"});
-            break;
+    if (HeldByALiveNode(name)) {
+        found.push_back({Weight::note, name + ": a node is posting now"});
+        return;
     }
+    found.push_back(
+        {Weight::note, name + " was left behind by a node that ended; the next post takes it over"});
     CheckShared(name, lock, dir, found);
 }
 

@@ -9,14 +9,14 @@ inline constexpr int KeyWarningSeconds = 120;
 inline constexpr int LineWarningSeconds = 121;
 inline constexpr int IdleLimitSeconds = 180;
 
-// Restarts the inactivity clock: IdleStart becomes the current time.
+// Restarts the inactivity clock: call.idleStart becomes the current time.
 void StartIdleClock();
 
 // Seconds of inactivity: whole seconds of the clock minus whole seconds of
-// IdleStart.
+// call.idleStart.
 int IdleSeconds();
 
-// Enforces the time limit (does not return when it is up), brings ClockText
+// Enforces the time limit (does not return when it is up), brings call.clockText
 // up to date and redraws the status rows.
 void TimeCheck();
 

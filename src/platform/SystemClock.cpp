@@ -1,5 +1,7 @@
 #include "platform/SystemClock.h"
 
+#include <ctime>
+
 namespace {
 
 double Seconds(clockid_t id) {

@@ -2,8 +2,6 @@
 
 #include "platform/Platform.h"
 
-#include <ctime>
-
 class SystemClock : public Clock {
 public:
     SystemClock();

@@ -1,6 +1,6 @@
 #include "tool/ListWall.h"
 
-#include "io/Output.h"
+#include "io/ColourCodes.h"
 #include "platform/console/Cp437.h"
 #include "state/CallState.h"
 #include "tool/WallToShow.h"

@@ -19,7 +19,6 @@ struct StoredMessage {
 };
 
 inline constexpr std::uint16_t kMessagePrivate = 0x0001;
-inline constexpr std::uint16_t kMessageSent = 0x0008;
 inline constexpr std::uint16_t kMessageLocal = 0x0100;
 
 std::string StoredMessageBytes(const StoredMessage& message);

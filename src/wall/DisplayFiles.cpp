@@ -4,8 +4,7 @@
 #include "platform/Failure.h"
 #include "platform/files/AtomicReplace.h"
 #include "wall/ShowWall.h"
-#include "wall/WallEntry.h"
-#include "wall/WallStore.h"
+#include "wall/WallSizes.h"
 
 namespace {
 

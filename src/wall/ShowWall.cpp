@@ -4,8 +4,7 @@
 #include "io/KeyInput.h"
 #include "io/Output.h"
 #include "screens/RipScenes.h"
-#include "wall/WallEntry.h"
-#include "wall/WallStore.h"
+#include "wall/WallSizes.h"
 #include "wall/WholeWall.h"
 
 namespace {

@@ -11,8 +11,6 @@
 
 namespace {
 
-const std::string kPromptEnd = "\x1b[1;35m>uit? \x1b[0m";
-
 enum class Mode { headless, console, standardIo };
 
 // A terminal as the shell wants it: its keys echoed, a line at a time.

@@ -18,24 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kPromptEnd = "\x1b[1;35m>uit? \x1b[0m";
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-bool LogHas(const DoorProcess& door, const std::string& line) {
-    for (const auto& logged : door.LogLines())
-        if (logged == line) return true;
-    return false;
-}
-
 // The caller stops reading his line and goes on typing menu keys, so that
 // the door's screens pile up until the line takes no more.
 void JamTheLine(DoorProcess& door) {
     ASSERT_TRUE(door.CallerSees(kPromptEnd));
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; Seconds(start) < 3; ++i) {
+    for (int i = 0; SecondsSince(start) < 3; ++i) {
         door.CallerTypesWithoutWaiting(i % 2 ? "\r" : "r");
         door.DrainConsole();
         usleep(30000);
@@ -53,7 +41,7 @@ TEST(HostileLine, TheSysopsHangupEndsACallWhoseLineTakesNothing) {
     auto pressed = std::chrono::steady_clock::now();
     door.ConsoleTypes("\x1bOR");  // F3
     EXPECT_EQ(door.WaitForExit(5), 0);
-    EXPECT_LT(Seconds(pressed), 5);
+    EXPECT_LT(SecondsSince(pressed), 5);
     EXPECT_TRUE(LogHas(door, "      Sysop Disconnected Caller."));
 }
 
@@ -64,7 +52,7 @@ TEST(HostileLine, SigtermEndsACallWhoseLineTakesNothing) {
     auto signalled = std::chrono::steady_clock::now();
     door.Signal(SIGTERM);
     EXPECT_EQ(door.WaitForExit(2), 0);
-    EXPECT_LT(Seconds(signalled), 2);
+    EXPECT_LT(SecondsSince(signalled), 2);
     EXPECT_TRUE(LogHas(door, "      Caller Dropped Carrier!"));
 }
 
@@ -96,7 +84,7 @@ TEST(HostileLine, AFloodAtTheMenuCostsLittleAndQuitStillWorks) {
     std::string noise = MenuNoise(4096);
     auto start = std::chrono::steady_clock::now();
     std::size_t sent = 0;
-    while (sent < (1u << 20) && Seconds(start) < 30) {
+    while (sent < (1u << 20) && SecondsSince(start) < 30) {
         std::size_t n = door.CallerTypesWithoutWaiting(noise.substr(sent % noise.size()));
         sent += n;
         door.DrainConsole();
@@ -107,13 +95,13 @@ TEST(HostileLine, AFloodAtTheMenuCostsLittleAndQuitStillWorks) {
     // A "q" comes after the noise the line still holds: the caller presses
     // it until he is answered.
     bool answered = false;
-    while (!answered && Seconds(start) < 30) {
+    while (!answered && SecondsSince(start) < 30) {
         door.CallerTypesWithoutWaiting("q");
         door.DrainConsole();
         answered = door.CallerSees(" Quit, I've seen enough...", 0.3);
     }
     EXPECT_TRUE(answered);
-    EXPECT_LT(Seconds(start), 30);
+    EXPECT_LT(SecondsSince(start), 30);
     EXPECT_EQ(door.WaitForExit(5), 0);
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, 64 * 1024);
@@ -148,7 +136,7 @@ TEST(HostileLine, AFloodAtTheMenuEndsAtOnceOnF3ASignalOrAHangUp) {
             }
         });
         auto start = std::chrono::steady_clock::now();
-        while (Seconds(start) < 1) {
+        while (SecondsSince(start) < 1) {
             door.DrainConsole();
             usleep(10000);
         }
@@ -164,7 +152,7 @@ TEST(HostileLine, AFloodAtTheMenuEndsAtOnceOnF3ASignalOrAHangUp) {
         if (c.ending == Ending::kSigterm) door.Signal(SIGTERM);
         if (c.ending == Ending::kHangUp) door.CallerHangsUp();
         EXPECT_EQ(door.WaitForExit(5), 0);
-        EXPECT_LT(Seconds(ended), 1.5);
+        EXPECT_LT(SecondsSince(ended), 1.5);
         if (c.ending != Ending::kHangUp) {
             stop = true;
             bot.join();
@@ -183,13 +171,13 @@ TEST(HostileLine, AFloodFromTheFirstByteStillGetsTheMenu) {
     std::thread bot([&] {
         std::string noise(4096, 'x');
         auto start = std::chrono::steady_clock::now();
-        while (!stop && Seconds(start) < 10)
+        while (!stop && SecondsSince(start) < 10)
             if (door.CallerTypesWithoutWaiting(noise) == 0) usleep(100);
     });
     auto start = std::chrono::steady_clock::now();
     bool menu = false;
     long peak = 0;
-    while (!menu && Seconds(start) < 8) {
+    while (!menu && SecondsSince(start) < 8) {
         menu = door.CallerSees(kPromptEnd, 0.05);
         peak = std::max(peak, door.PeakMemoryKb());
     }
@@ -197,7 +185,7 @@ TEST(HostileLine, AFloodFromTheFirstByteStillGetsTheMenu) {
     bot.join();
     EXPECT_TRUE(menu);
     EXPECT_LT(peak, 64 * 1024);
-    while (door.WaitForExit(0.1) == -1 && Seconds(start) < 20) door.CallerTypesWithoutWaiting("q");
+    while (door.WaitForExit(0.1) == -1 && SecondsSince(start) < 20) door.CallerTypesWithoutWaiting("q");
     EXPECT_TRUE(LogHas(door, "      Caller selected Quit"));
 }
 
@@ -222,7 +210,7 @@ TEST(HostileLine, FilesThatAreNoFilesEndTheDoorWithTheirNumber) {
         auto start = std::chrono::steady_clock::now();
         door.Start({"DAUBRITE.CFG"}, false);
         EXPECT_EQ(door.WaitForExit(10), 0);
-        EXPECT_LT(Seconds(start), 10);
+        EXPECT_LT(SecondsSince(start), 10);
         auto log = door.LogLines();
         ASSERT_GE(log.size(), 2u);
         EXPECT_EQ(log[0].rfind("ERROR  75 Occured at ", 0), 0u) << log[0];

@@ -9,8 +9,6 @@
 
 namespace {
 
-const std::string kPromptEnd = "\x1b[1;35m>uit? \x1b[0m";
-
 struct ModemDoor {
     DoorProcess door;
     std::string carrier = door.dir + "/carrier.state";

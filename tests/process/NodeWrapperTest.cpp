@@ -11,8 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kPromptEnd = "\x1b[1;35m>uit? \x1b[0m";
-
 // The door directory with the wrapper and NODE1.CFG naming node1/.
 void LayOutNode(DoorProcess& door) {
     fs::create_directory(door.dir + "/node1");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -55,6 +56,9 @@ bool Says(const Answer& answer, const std::string& line) {
 std::string LockHeldBy(const std::string& machine, pid_t pid) {
     return "WORKING\r\n" + machine + " " + std::to_string(pid) + " ABCDEFGHIJKL 0000000003\r\n";
 }
+
+// A holder's lock as a node of another machine writes it.
+const std::string kOtherMachinesLock = LockHeldBy("elsewhere 00000000-0000-0000-0000-000000000000", 4242);
 
 std::string ThisMachine() {
     char host[256] = {};
@@ -147,13 +151,21 @@ TEST(SetupCheck, FindsWhatACallWouldFailOn) {
          [](const DoorProcess&) {
              return "note: WORKING.TMP was left behind by a node that ended; the next post takes it over";
          }},
-        {"a lock from another machine",
-         [](DoorProcess& d) { d.WriteFile("WORKING.TMP", LockHeldBy("elsewhere 0-0-0", getpid())); },
+        {"another machine's node posting",
+         [](DoorProcess& d) { d.WriteFile("WORKING.TMP", kOtherMachinesLock); },
+         {"DAUBRITE.CFG"},
+         0,
+         [](const DoorProcess&) { return "note: WORKING.TMP: a node is posting now"; }},
+        {"a lock that no beat has changed for a minute",
+         [](DoorProcess& d) {
+             d.WriteFile("WORKING.TMP", kOtherMachinesLock);
+             fs::last_write_time(d.dir + "/WORKING.TMP",
+                                 fs::last_write_time(d.dir + "/WORKING.TMP") - std::chrono::minutes(1));
+         },
          {"DAUBRITE.CFG"},
          0,
          [](const DoorProcess&) {
-             return "note: WORKING.TMP: a node on another machine holds it, or it was left behind; a post "
-                    "takes it over once it has not changed for 30 seconds";
+             return "note: WORKING.TMP was left behind by a node that ended; the next post takes it over";
          }},
         {"a link for the log",
          [](DoorProcess& d) { fs::create_symlink("/dev/null", d.dir + "/DAUBRITE.LOG"); },

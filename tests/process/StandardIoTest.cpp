@@ -12,8 +12,6 @@
 
 namespace {
 
-const std::string kPromptEnd = "\x1b[1;35m>uit? \x1b[0m";
-
 // A drop file as such a board writes it: COM1:, LF line ends.
 void WriteBoardDropFile(DoorProcess& door) {
     door.WriteRemoteDropFile({{1, "COM1:"}});
@@ -21,10 +19,6 @@ void WriteBoardDropFile(DoorProcess& door) {
     for (char c : door.ReadFile("DOOR.SYS"))
         if (c != '\r') lf += c;
     door.WriteFile("DOOR.SYS", lf);
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 }  // namespace
@@ -56,7 +50,7 @@ TEST(StandardIo, TheBoardHangingUpEndsTheCallAtOnce) {
     auto hungUp = std::chrono::steady_clock::now();
     door.CallerHangsUp();
     EXPECT_EQ(door.WaitForExit(5), 0);
-    EXPECT_LT(Seconds(hungUp), 1.0);
+    EXPECT_LT(SecondsSince(hungUp), 1.0);
     auto log = door.LogLines();
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], "      Caller Dropped Carrier!");
@@ -88,7 +82,7 @@ TEST(StandardIo, SigtermWhileWaitingForTheLockEndsAtOnce) {
     auto signalled = std::chrono::steady_clock::now();
     door.Signal(SIGTERM);
     EXPECT_EQ(door.WaitForExit(10), 0);
-    EXPECT_LT(Seconds(signalled), 1.0);
+    EXPECT_LT(SecondsSince(signalled), 1.0);
     auto log = door.LogLines();
     EXPECT_EQ(log[log.size() - 2], "      Caller Dropped Carrier!");
     // Nothing was posted, and the other node's lock is still its own.

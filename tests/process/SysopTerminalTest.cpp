@@ -12,18 +12,6 @@
 
 namespace {
 
-const std::string kPromptEnd = "\x1b[1;35m>uit? \x1b[0m";
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-bool LogHas(const DoorProcess& door, const std::string& line) {
-    for (const auto& logged : door.LogLines())
-        if (logged == line) return true;
-    return false;
-}
-
 // A key at the menu, whose prompt the caller has seen, a moment after it
 // came: the door empties its input right after a prompt.
 void Press(DoorProcess& door, const std::string& key) {
@@ -78,7 +66,7 @@ TEST(SysopTerminal, AConsoleThatStopsReadingHoldsUpNothing) {
         else if (c.what == std::string("SIGTERM")) door.Signal(SIGTERM);
         else door.CallerHangsUp();
         EXPECT_EQ(door.WaitForExit(5), 0);
-        EXPECT_LT(Seconds(ended), 1.0);
+        EXPECT_LT(SecondsSince(ended), 1.0);
         EXPECT_TRUE(LogHas(door, c.logLine));
     }
 }
@@ -94,7 +82,7 @@ TEST(SysopTerminal, AConsoleThatReadsAgainGetsTheNewestScreenOnly) {
     if (testing::Test::HasFatalFailure()) return;
     door.ConsoleReadsAgain();
     auto start = std::chrono::steady_clock::now();
-    while (Seconds(start) < 1) {
+    while (SecondsSince(start) < 1) {
         door.DrainConsole();
         usleep(10000);
     }
@@ -116,7 +104,7 @@ TEST(SysopTerminal, APasteAtTheConsoleStaysSmallAndF3BehindItCounts) {
     const std::size_t total = 14u << 20;
     auto start = std::chrono::steady_clock::now();
     std::size_t sent = 0;
-    while (sent < total && Seconds(start) < 60) {
+    while (sent < total && SecondsSince(start) < 60) {
         std::size_t n = door.ConsoleTypesWithoutWaiting(paste.substr(0, std::min(paste.size(), total - sent)));
         sent += n;
         door.DrainConsole();

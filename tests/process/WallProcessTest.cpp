@@ -8,10 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <fcntl.h>
 #include <grp.h>
-#include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -26,8 +23,6 @@ void MakeOld(const std::string& path) {
     utimbuf old{longAgo, longAgo};
     utime(path.c_str(), &old);
 }
-
-const std::string kPromptEnd = std::string("\x1b[1;35m>uit? \x1b[0m");
 
 std::string Today() {
     time_t now = time(nullptr);
@@ -121,10 +116,6 @@ TEST(WallProcess, AStaleLockIsTakenOverAfterItsWait) {
 
 namespace {
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 std::string BlankWall() {
     std::string wall;
     for (int i = 0; i < 20; ++i) wall += "\r\n";
@@ -148,23 +139,13 @@ void ExpectFailedPost(DoorProcess& door, const std::string& number, const std::s
     EXPECT_EQ(log[log.size() - 3], " " + message);
 }
 
-// Holds WORKING.TMP without a token, as a lock of another machine's node
-// looks: a waiter leaves it alone until it has gone 30 seconds unchanged.
-struct LiveHolder {
-    explicit LiveHolder(const DoorProcess& door) {
-        door.WriteFile("WORKING.TMP", "WORKING\r\n");
-        fd = open((door.dir + "/WORKING.TMP").c_str(), O_RDONLY | O_CLOEXEC);
-        flock(fd, LOCK_EX);
-    }
-    ~LiveHolder() { close(fd); }
-    int fd;
-};
-
 }  // namespace
 
 TEST(WallProcess, AHangUpWhileAnotherNodeHoldsTheLockEndsTheCallAndLeavesItsLock) {
     DoorProcess door;
-    LiveHolder holder(door);
+    // A lock without a token, as another machine's node's looks: a waiter
+    // leaves it alone until it has gone 30 seconds unchanged.
+    door.WriteFile("WORKING.TMP", "WORKING\r\n");
     door.StartRemoteCall();
     ASSERT_TRUE(StartsAPost(door));
     usleep(500000);

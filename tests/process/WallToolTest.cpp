@@ -11,11 +11,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <latch>
-#include <map>
 #include <pty.h>
-#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -24,7 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kPromptEnd = std::string("\x1b[1;35m>uit? \x1b[0m");
 // Ten entries "entry 1" (the oldest) to "entry 10", signed "SIG 1" and so on.
 std::string FullWall() {
     std::string wall;

@@ -6,7 +6,6 @@
 
 namespace {
 
-const std::string kPromptEnd = std::string("\x1b[1;35m>uit? \x1b[0m");
 const std::string kSeparator(75, '-');
 
 }  // namespace

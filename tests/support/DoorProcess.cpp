@@ -20,13 +20,15 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
 double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-}  // namespace
+bool LogHas(const DoorProcess& door, const std::string& line) {
+    for (const auto& logged : door.LogLines())
+        if (logged == line) return true;
+    return false;
+}
 
 DoorProcess::DoorProcess() {
     char pattern[] = "/tmp/daubrite-door-XXXXXX";

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <sys/types.h>
 #include <string>
 #include <vector>
+
+// The end of the main menu's prompt as the caller gets it.
+inline const std::string kPromptEnd = "\x1b[1;35m>uit? \x1b[0m";
 
 // A raw pseudo-terminal pair, neither end passed on to programs started
 // later; the slave's name.
@@ -131,3 +135,9 @@ private:
 bool DoorRunsAs(uid_t uid, gid_t gid);
 
 std::vector<std::string> SplitLogLines(const std::string& bytes);
+
+// Seconds gone by since `start`.
+double SecondsSince(std::chrono::steady_clock::time_point start);
+
+// Whether the door's log holds `line`.
+bool LogHas(const DoorProcess& door, const std::string& line);

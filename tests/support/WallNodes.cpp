@@ -21,14 +21,13 @@
 #include "platform/line/TermiosPort.h"
 #include "wall/ChangeWall.h"
 #include "wall/WallEntry.h"
-#include "wall/WallStore.h"
+#include "wall/WallSizes.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <map>
 #include <string>

@@ -71,7 +71,7 @@ TEST_F(CallFlowTest, TheTitleAndPromptReachTheCaller) {
                                                     "January 5th, 1993",
                                                     "      Caller selected Quit", ""}));
     EXPECT_TRUE(scripted.closed);
-    EXPECT_EQ(scripted.screen.Foreground(), 7);
+    EXPECT_EQ(scripted.screen.Foreground(), Pc::kGrey);
 
     // The sysop's copy: bricks black on red, the fields white on magenta.
     bool found = false;
@@ -214,7 +214,7 @@ TEST_F(CallFlowTest, SysopKeysEndTheCall) {
         EXPECT_TRUE(scripted.closed) << "F" << c.key;
         EXPECT_EQ(scripted.sent.substr(scripted.sent.size() - c.lastBytes.size()), c.lastBytes)
             << "F" << c.key;
-        EXPECT_EQ(scripted.screen.Foreground(), 7);
+        EXPECT_EQ(scripted.screen.Foreground(), Pc::kGrey);
     }
 }
 

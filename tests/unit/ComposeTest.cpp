@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fcntl.h>
-#include <fstream>
 #include <map>
 #include <sys/file.h>
 #include <unistd.h>
@@ -242,17 +241,20 @@ public:
             lock_ = std::make_unique<LockFile>(name);
             lock_->TryCreate();
             content = lock_->Look().content;
+        } else {
+            fd_ = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+            flock(fd_, LOCK_SH);
         }
-        fd_ = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-        flock(fd_, LOCK_SH);
     }
-    ~HeldByAnother() { close(fd_); }
+    ~HeldByAnother() {
+        if (fd_ >= 0) close(fd_);
+    }
 
     std::string content;
 
 private:
     std::unique_ptr<LockFile> lock_;
-    int fd_;
+    int fd_ = -1;
 };
 
 struct WaitEnding {

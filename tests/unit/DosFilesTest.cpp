@@ -3,20 +3,17 @@
 #include "platform/files/DosReaders.h"
 #include "platform/files/DosWriters.h"
 #include "platform/files/AtomicReplace.h"
-#include "platform/Failure.h"
 
+#include "support/FailureOf.h"
 #include "support/TempDirTest.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <sstream>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,14 +27,6 @@ namespace {
 
 class DosFilesTest : public TempDirTest {
 protected:
-    int FailureOf(auto operation) {
-        try {
-            operation();
-        } catch (const DoorFailure& f) {
-            return f.number;
-        }
-        return 0;
-    }
 };
 
 }  // namespace
@@ -179,23 +168,14 @@ TEST_F(DosFilesTest, AFullDiskOrAFileSizeLimitIsFailure61) {
     // Past a file-size limit the write fails (the signal ignored, as the
     // door ignores it) and the log's line is a full disk's.
     WriteFile("LIMITED.LOG", std::string(100, 'x'));
-    pid_t child = fork();
-    if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit small{110, 110};
-        setrlimit(RLIMIT_FSIZE, &small);
-        try {
-            AppendFile log("LIMITED.LOG");
-            log.WriteLine("a line too long");
-        } catch (const DoorFailure& f) {
-            _exit(f.number);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 61);
+    EXPECT_EQ(FailureInChild([] {
+                  signal(SIGXFSZ, SIG_IGN);
+                  rlimit small{110, 110};
+                  setrlimit(RLIMIT_FSIZE, &small);
+                  AppendFile log("LIMITED.LOG");
+                  log.WriteLine("a line too long");
+              }),
+              61);
 }
 
 TEST_F(DosFilesTest, AnAppendNeverGoesThroughALinkOrIntoWhatIsNoFile) {
@@ -285,21 +265,13 @@ TEST_F(DosFilesTest, AReplaceRemovesOnlyTheTemporariesLeftLongAgo) {
 TEST_F(DosFilesTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
     WriteFile("wall.txt", "old\r\n");
     // A file-size limit makes the temporary's write fail as a full disk does.
-    pid_t child = fork();
-    if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit small{16, 16};
-        setrlimit(RLIMIT_FSIZE, &small);
-        try {
-            ReplaceFile("wall.txt", std::vector<std::string>(10, "a line too many"));
-        } catch (const DoorFailure& f) {
-            _exit(f.number);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_EQ(WEXITSTATUS(status), 61);
+    EXPECT_EQ(FailureInChild([] {
+                  signal(SIGXFSZ, SIG_IGN);
+                  rlimit small{16, 16};
+                  setrlimit(RLIMIT_FSIZE, &small);
+                  ReplaceFile("wall.txt", std::vector<std::string>(10, "a line too many"));
+              }),
+              61);
     EXPECT_EQ(ReadFile("wall.txt"), "old\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
@@ -310,19 +282,11 @@ TEST_F(DosFilesTest, AFileThisProcessMayNotWriteIsNotReplaced) {
     fs::permissions(".", fs::perms::all);
     WriteFile("wall.txt", "the superuser's\r\n");
     chmod("wall.txt", 0444);
-    pid_t child = fork();
-    if (child == 0) {
-        if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(1);
-        try {
-            ReplaceFile("wall.txt", {"a node's"});
-        } catch (const DoorFailure& f) {
-            _exit(f.number);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_EQ(WEXITSTATUS(status), 70);
+    EXPECT_EQ(FailureInChild([&] {
+                  if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(1);
+                  ReplaceFile("wall.txt", {"a node's"});
+              }),
+              70);
     EXPECT_EQ(ReadFile("wall.txt"), "the superuser's\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }

@@ -71,7 +71,7 @@ TEST_F(FailureHandlerTest, TheRecordGoesToTheLogTheScreenAndTheCaller) {
     EXPECT_EQ(scripted.screen.Bells(), 1);
     EXPECT_EQ(scripted.sent, "\r\n\x1b[1;31mAn Error Has Occured! Please Notify Sysop!\r\n\x1b[0m\r\n");
     EXPECT_TRUE(scripted.closed);
-    EXPECT_EQ(scripted.screen.Foreground(), 7);
+    EXPECT_EQ(scripted.screen.Foreground(), Pc::kGrey);
 }
 
 TEST_F(FailureHandlerTest, ADiskFullHasNoCheckLine) {

@@ -1,10 +1,10 @@
 // The lock file on the real file system: its token and beat, the take-over
 // of what stands under its name, and the wait for it over a fake clock.
-#include "platform/Failure.h"
 #include "platform/files/LockFile.h"
 #include "wall/ChangeWall.h"
 
 #include "support/ScriptedPlatform.h"
+#include "support/FailureOf.h"
 #include "support/TempDirTest.h"
 
 #include <gtest/gtest.h>
@@ -20,15 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-int FailureOf(auto operation) {
-    try {
-        operation();
-    } catch (const DoorFailure& f) {
-        return f.number;
-    }
-    return 0;
-}
 
 // As if the file had been left an hour ago.
 void MakeOld(const char* name) {

@@ -123,7 +123,7 @@ TEST_F(StartUpTest, NoArgumentIsError201) {
     EXPECT_EQ(RowText(scripted.screen, 3).substr(0, 11), " Error 201.");
     EXPECT_EQ(scripted.screen.At(3, 2).fg, 12);
     EXPECT_EQ(scripted.screen.At(2, 2).fg, 15);
-    EXPECT_EQ(scripted.screen.Foreground(), 7);
+    EXPECT_EQ(scripted.screen.Foreground(), Pc::kGrey);
 }
 
 TEST_F(StartUpTest, TheCommandTailIsTrimmedAndUpperCased) {

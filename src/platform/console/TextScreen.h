@@ -39,7 +39,6 @@ public:
     void SetColour(int fg, int bg);
     void SetForeground(int fg);
     int Foreground() const { return fg_; }
-    int Background() const { return bg_; }
 
     void SetWindow(int top, int bottom);  // puts the cursor at the window's top
     void ClearWindow();                   // in the current colour

@@ -1,6 +1,5 @@
 #include "platform/files/FileStatus.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>

@@ -1,6 +1,7 @@
 #include "platform/files/Leftovers.h"
 
 #include "platform/Failure.h"
+#include "platform/files/DosNames.h"
 
 #include <cerrno>
 #include <cstring>
@@ -11,12 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string DirectoryOf(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string NameOf(const std::string& path) {
     auto slash = path.find_last_of('/');
