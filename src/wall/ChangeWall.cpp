@@ -5,7 +5,6 @@
 #include "platform/files/AtomicReplace.h"
 #include "platform/files/Leftovers.h"
 #include "platform/files/LockFile.h"
-#include "platform/Failure.h"
 #include "platform/Platform.h"
 #include "wall/DisplayFiles.h"
 #include "wall/WallStore.h"
