@@ -27,22 +27,15 @@ std::string WallDisplay(const std::vector<std::string>& lines, bool colour) {
     return bytes;
 }
 
-int RefreshDisplayFiles(const std::vector<std::string>& wall) {
-    int failure = 0;
-    try {
-        // As reading shows the wall: its last lines.
-        std::size_t from = wall.size() > WallViewLines ? wall.size() - WallViewLines : 0;
-        std::vector<std::string> lines(wall.begin() + static_cast<long>(from), wall.end());
-        for (bool colour : {true, false}) {
-            try {
-                ReplaceFileBytes(colour ? AnsiDisplayName : PlainDisplayName, WallDisplay(lines, colour),
-                                 false);
-            } catch (const DoorFailure& f) {
-                if (failure == 0) failure = f.number;
-            }
+void RefreshDisplayFiles(const std::vector<std::string>& wall) {
+    // As reading shows the wall: its last lines.
+    std::size_t from = wall.size() > WallViewLines ? wall.size() - WallViewLines : 0;
+    std::vector<std::string> lines(wall.begin() + static_cast<long>(from), wall.end());
+    for (bool colour : {true, false}) {
+        try {
+            ReplaceFileBytes(colour ? AnsiDisplayName : PlainDisplayName, WallDisplay(lines, colour), false);
+        } catch (const DoorFailure&) {
+            // The file stays as it was; the post stands.
         }
-    } catch (const DoorFailure& f) {
-        failure = f.number;
     }
-    return failure;
 }

@@ -15,6 +15,5 @@ std::string WallDisplay(const std::vector<std::string>& lines, bool colour);
 // Replaces both display files with `wall`, the wall as its writer has just
 // written it, each as one step. The wall's writer calls it under the node
 // lock. They are made anew at every change, so they are not flushed to the
-// disk first. A file that cannot be written is left as it was; the failure
-// number of the first that could not, or 0.
-int RefreshDisplayFiles(const std::vector<std::string>& wall);
+// disk first. A file that cannot be written is left as it was.
+void RefreshDisplayFiles(const std::vector<std::string>& wall);
