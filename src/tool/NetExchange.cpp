@@ -34,16 +34,22 @@ std::string MessageIdKey(const IncomingEntry& incoming, const StoredMessage& mes
     return MessageKey("none " + HashText(message.from + '\0' + message.dateTime + '\0' + message.text));
 }
 
+// The settings; then the signals that end a wait for the lock are caught,
+// and a board whose door has not run yet gets the blank wall a call makes:
+// a wall that cannot be read is never taken for an empty one.
+NetSettings StartExchange() {
+    NetSettings settings = ReadNetSettings();
+    CatchLockWaitSignals();
+    MakeBlankWall();
+    return settings;
+}
+
 }  // namespace
 
 std::string NetExport() {
-    NetSettings settings = ReadNetSettings();
-    CatchLockWaitSignals();
+    NetSettings settings = StartExchange();
     NetSeen seen;
     std::size_t sent = 0;
-    // A board whose door has not run yet gets the blank wall a call makes:
-    // a wall that cannot be read is never taken for an empty one.
-    MakeBlankWall();
     ChangeWall(WallViewLines + 1, [&](std::vector<std::string> lines) {
         if (lines.size() > WallViewLines || !InWallLayout(lines))
             throw BadUse{std::string(WallFileName) + " is not in the layout the door writes; nothing is sent"};
@@ -68,13 +74,9 @@ std::string NetExport() {
 }
 
 std::string NetImport() {
-    NetSettings settings = ReadNetSettings();
-    CatchLockWaitSignals();
+    NetSettings settings = StartExchange();
     NetSeen seen;
     std::size_t posted = 0, met = 0;
-    // A board whose door has not run yet gets the blank wall a call makes:
-    // a wall that cannot be read is never taken for an empty one.
-    MakeBlankWall();
     ChangeWall(kImportReadLines, [&](std::vector<std::string> lines) {
         // An empty wall file counts as the blank wall.
         if (lines.empty()) lines.assign(BlankWallLines, "");
