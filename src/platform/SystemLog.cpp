@@ -1,5 +1,7 @@
 #include "platform/SystemLog.h"
 
+#include "platform/files/Descriptor.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -31,11 +33,10 @@ void SendToSystemLog(const std::string& message) {
     address.sun_family = AF_UNIX;
     if (std::strlen(path) >= sizeof address.sun_path) return;
     std::strcpy(address.sun_path, path);
-    int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return;
+    Descriptor fd(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd.IsOpen()) return;
     std::string line = SyslogLine(message);
     // Never waits: a log daemon that lags behind loses the message.
-    [[maybe_unused]] ssize_t sent = sendto(fd, line.data(), line.size(), MSG_NOSIGNAL,
+    [[maybe_unused]] ssize_t sent = sendto(fd.Get(), line.data(), line.size(), MSG_NOSIGNAL,
                                            reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    close(fd);
 }
