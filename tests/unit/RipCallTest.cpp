@@ -4,6 +4,7 @@
 #include "screens/RipScenes.h"
 #include "support/CallFixture.h"
 #include "wall/ShowWall.h"
+#include "wall/TextWall.h"
 #include "support/ScreenRows.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include "state/CallState.h"
 #include "support/CallFixture.h"
 #include "wall/ShowWall.h"
+#include "wall/TextWall.h"
 #include "wall/WallEntry.h"
 #include "support/ScreenRows.h"
 
