@@ -88,6 +88,11 @@ TEST_F(DosFilesTest, FailuresCarryTheirNumbers) {
     EXPECT_EQ(FailureOf([] { ReadLines("adir", 1); }), 75);
     EXPECT_EQ(FailureOf([] { ReadLines("short.txt", 3); }), 62);
     EXPECT_EQ(FailureOf([] { AppendFile closed; closed.WriteLine("x"); }), 52);
+    // By a POSIX path, as other programs' files are read: a missing file is
+    // 53, a missing directory (or a file in a directory's place) 76.
+    EXPECT_EQ(FailureOf([] { ReadFileBytes("missing.msg", 10); }), 53);
+    EXPECT_EQ(FailureOf([] { ReadFileBytes("nodir/x.msg", 10); }), 76);
+    EXPECT_EQ(FailureOf([] { ReadFileBytes("short.txt/x.msg", 10); }), 76);
 }
 
 TEST_F(DosFilesTest, LinesEndAtCrLfOrALoneLf) {

@@ -1,5 +1,6 @@
 #include "platform/files/DosWriters.h"
 
+#include "platform/CrLf.h"
 #include "platform/Failure.h"
 #include "platform/files/DosNames.h"
 #include "platform/files/GroupShare.h"
@@ -10,15 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-const char kCrLf[] = "\r\n";
-
-}  // namespace
-
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string bytes;
-    for (const auto& line : lines) bytes += line + kCrLf;
+    for (const auto& line : lines) bytes += line + CRLF;
     return bytes;
 }
 
@@ -82,7 +77,7 @@ AppendFile::AppendFile(const std::string& dosName) : name_(dosName) {
 
 void AppendFile::WriteLine(const std::string& line) {
     if (!fd_.IsOpen()) Fail(kFileNotOpenFailure);
-    std::string bytes = line + kCrLf;
+    std::string bytes = line + CRLF;
     ssize_t n;
     do {
         n = write(fd_.Get(), bytes.data(), bytes.size());
