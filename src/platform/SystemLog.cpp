@@ -2,6 +2,7 @@
 
 #include "platform/files/Descriptor.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -14,12 +15,17 @@ namespace {
 // User-level messages (facility 1), severity error (3).
 constexpr int kPriority = 1 * 8 + 3;
 
-// The line as the C library's syslog() writes it to a local socket.
+// The line as the C library's syslog() writes it to a local socket. Its
+// time stamp is in the C locale's words whatever locale the console took.
 std::string SyslogLine(const std::string& message) {
+    static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     char stamp[32] = "";
     std::time_t now = std::time(nullptr);
     std::tm local {};
-    if (localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%b %e %H:%M:%S", &local);
+    if (localtime_r(&now, &local))
+        std::snprintf(stamp, sizeof stamp, "%s %2d %02d:%02d:%02d", kMonths[local.tm_mon % 12], local.tm_mday,
+                      local.tm_hour, local.tm_min, local.tm_sec);
     return "<" + std::to_string(kPriority) + ">" + stamp + " daubrite[" + std::to_string(getpid()) +
            "]: " + message;
 }

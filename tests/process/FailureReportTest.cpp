@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -79,4 +81,27 @@ TEST(FailureReport, EachMissingFileIsNamedWithItsPathAndReason) {
         ASSERT_EQ(record.size(), 4u) << c.missing;
         EXPECT_EQ(record[1], " File Not Found.");
     }
+}
+
+TEST(FailureReport, TheSystemLogsTimeStampIsInTheCLocaleWhateverTheConsoles) {
+    // A locale whose every month has another name than C's, built here so
+    // that the machine needs none installed.
+    DoorProcess door;
+    std::string locales = door.dir + "/locales";
+    fs::create_directory(locales);
+    std::string build = "localedef -i fr_FR -f UTF-8 " + locales + "/fr_FR.UTF-8 >/dev/null 2>&1";
+    if (std::system(build.c_str()) != 0) GTEST_SKIP() << "localedef cannot build fr_FR here";
+    fs::remove(fs::path(door.dir) / "NOBRAIN.DAT");
+    LogSocket log(door.dir + "/log.sock");
+    ASSERT_TRUE(log.Bound());
+    door.SetEnv("DAUBRITE_SYSLOG_SOCKET", door.dir + "/log.sock");
+    door.SetEnv("LOCPATH", locales);
+    door.SetEnv("LC_ALL", "fr_FR.UTF-8");
+    door.Start({"DAUBRITE.CFG"}, true);
+    EXPECT_TRUE(door.ConsoleSees("proper setup."));
+    EXPECT_EQ(door.WaitForExit(), 0);
+    std::string message = log.Next();
+    std::regex stamp("<11>(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123][0-9] "
+                     "[0-2][0-9]:[0-5][0-9]:[0-6][0-9] daubrite\\[[0-9]+\\]: ERROR 53: .*");
+    EXPECT_TRUE(std::regex_match(message, stamp)) << message;
 }
