@@ -22,7 +22,7 @@ constexpr PromptPiece kPrompt[] = {{"<", false}, {"R", true},  {">ead The Wall, 
 
 TitlePiece Brick(const char* utf8) { return {TitlePiece::Brick, Cp437FromUtf8(utf8)}; }
 // A top or bottom row: a corner, fourteen bricks and a short closing one.
-TitlePiece Course(const char* left, const char* brick, const char* right) {
+TitlePiece EdgeRow(const char* left, const char* brick, const char* right) {
     std::string row = left;
     for (int i = 0; i < 14; ++i) row += brick;
     return Brick((row + right).c_str());
@@ -99,7 +99,7 @@ void PrintPiece(const std::string& text, Part part, bool endLine) {
 
 const std::vector<std::vector<TitlePiece>>& TitleBox() {
     static const std::vector<std::vector<TitlePiece>> box = {
-        {Course("┌", "────┬", "──┐")},
+        {EdgeRow("┌", "────┬", "──┐")},
         {Brick("├──┬─┴──┬─┴──┬─┴──┬─┴"), Field("      'The Daubrite Wall'       "),
          Brick("┬─┴──┬─┴──┬─┴──┬─┴──┤")},
         {Brick("├──┴─┬──┴─┬──┴─┬──┴─┬"), Field("   Leave a line for the next one"), Blank(2),
@@ -107,7 +107,7 @@ const std::vector<std::vector<TitlePiece>>& TitleBox() {
         {Brick("├──┬─┴──┬─┴──┬─┴──┬─┴"), Field("   Read it, add yours, sign off "), Blank(2),
          Brick("┴──┬─┴──┬─┴──┬─┴──┤")},
         {Brick("├──┴─┬──┴─┬──┴─┬──┴─┬─"), Blank(33), Brick("┬──┴─┬──┴─┬──┴─┬──┤")},
-        {Course("└", "────┴", "──┘")},
+        {EdgeRow("└", "────┴", "──┘")},
     };
     return box;
 }
