@@ -4,10 +4,11 @@
 
 #include <string>
 
-// A file this process has just created, open for writing, that goes away
-// again unless kept: a failure anywhere before Keep() leaves nothing of it
-// behind. After a rename or a link has put it in place, Keep() says its
-// name is no longer the temporary's to remove.
+// A file this process has just created, open for writing, whose name goes
+// away again unless kept: a failure anywhere before Keep() leaves nothing
+// of it behind. Keep() once the file is whole under its own name, or once
+// a rename has taken the name away; a file linked into place keeps its
+// other name, and this one still goes.
 class TemporaryFile {
 public:
     TemporaryFile(Descriptor fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
