@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
+#include <vector>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -101,7 +103,17 @@ TEST(FailureReport, TheSystemLogsTimeStampIsInTheCLocaleWhateverTheConsoles) {
     EXPECT_TRUE(door.ConsoleSees("proper setup."));
     EXPECT_EQ(door.WaitForExit(), 0);
     std::string message = log.Next();
-    std::regex stamp("<11>(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123][0-9] "
-                     "[0-2][0-9]:[0-5][0-9]:[0-6][0-9] daubrite\\[[0-9]+\\]: ERROR 53: .*");
-    EXPECT_TRUE(std::regex_match(message, stamp)) << message;
+    // "<11>Dec 21 06:51:32 daubrite[...]: ERROR 53: ..."
+    const std::vector<std::string> months = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    ASSERT_GT(message.size(), 24u) << message;
+    EXPECT_TRUE(message.starts_with("<11>")) << message;
+    EXPECT_NE(std::find(months.begin(), months.end(), message.substr(4, 3)), months.end()) << message;
+    int day = 0, hour = -1, minute = -1, second = -1, taken = 0;
+    ASSERT_EQ(std::sscanf(message.c_str() + 7, " %2d %2d:%2d:%2d daubrite[%*d]: ERROR 53:%n", &day, &hour, &minute,
+                          &second, &taken),
+              4)
+        << message;
+    EXPECT_GT(taken, 0) << message;
+    EXPECT_TRUE(day >= 1 && day <= 31 && hour <= 23 && minute <= 59 && second <= 60) << message;
 }
