@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,14 +47,14 @@ std::string ReadFileBytes(const std::string& path, std::size_t limit) {
 }
 
 std::vector<std::string> DirectoryNames(const std::string& path) {
-    DIR* d = opendir(path.c_str());
+    // Closed however the listing ends, running out of memory included.
+    std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(path.c_str()), closedir);
     if (!d) FailOn(path, errno);
     std::vector<std::string> names;
-    while (dirent* e = readdir(d)) {
+    while (dirent* e = readdir(d.get())) {
         std::string name = e->d_name;
         if (name != "." && name != "..") names.push_back(name);
     }
-    closedir(d);
     return names;
 }
 
