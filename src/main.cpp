@@ -46,7 +46,7 @@ int Call(const std::string& commandText) {
     int code = RunCall(commandText);
     // The screen is shown where the door waits; the ending's last lines too.
     console.Show(screen);
-    console.Close();
+    console.Close(screen);
     return code;
 }
 

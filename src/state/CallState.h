@@ -52,5 +52,4 @@ extern CallState call;
 inline constexpr char ProgramName[] = "Daubrite ";
 // DAUBRITE_VERSION comes from the build (CMakeLists.txt holds it).
 inline constexpr char ProgramVersion[] = DAUBRITE_VERSION " ";
-inline constexpr char CRLF[] = "\r\n";
 inline constexpr char ESC = 27;

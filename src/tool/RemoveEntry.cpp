@@ -1,10 +1,9 @@
 #include "tool/RemoveEntry.h"
 
-#include "call/DropFile.h"
-#include "io/StatusRows.h"
 #include "log/ActivityLog.h"
 #include "platform/console/Cp437.h"
 #include "platform/Platform.h"
+#include "state/DateTexts.h"
 #include "tool/BadUse.h"
 #include "tool/LockWaitSignals.h"
 #include "tool/WallToShow.h"

@@ -53,7 +53,7 @@ TEST(StandardIo, TheBoardHangingUpEndsTheCallAtOnce) {
     EXPECT_LT(SecondsSince(hungUp), 1.0);
     auto log = door.LogLines();
     ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], "      Caller Dropped Carrier!");
+    EXPECT_EQ(log.at(log.size() - 2), "      Caller Dropped Carrier!");
     EXPECT_EQ(log.back(), "");
 }
 
@@ -67,7 +67,7 @@ TEST(StandardIo, SigtermAndSighupEndTheCallLikeACarrierLoss) {
         EXPECT_EQ(door.WaitForExit(5), 0) << signal;
         auto log = door.LogLines();
         ASSERT_GE(log.size(), 2u);
-        EXPECT_EQ(log[log.size() - 2], "      Caller Dropped Carrier!") << signal;
+        EXPECT_EQ(log.at(log.size() - 2), "      Caller Dropped Carrier!") << signal;
     }
 }
 
@@ -84,7 +84,7 @@ TEST(StandardIo, SigtermWhileWaitingForTheLockEndsAtOnce) {
     EXPECT_EQ(door.WaitForExit(10), 0);
     EXPECT_LT(SecondsSince(signalled), 1.0);
     auto log = door.LogLines();
-    EXPECT_EQ(log[log.size() - 2], "      Caller Dropped Carrier!");
+    EXPECT_EQ(log.at(log.size() - 2), "      Caller Dropped Carrier!");
     // Nothing was posted, and the other node's lock is still its own.
     EXPECT_EQ(door.ReadFile("WORKING.TMP"), "WORKING\r\n");
     EXPECT_EQ(door.ReadFile("DAUBRITE.DAT").find("JOHN SMITH"), std::string::npos);

@@ -25,11 +25,11 @@ TEST(WholeCall, ARemoteCallerReadsAndQuits) {
     EXPECT_EQ(door.WaitForExit(), 0);
 
     auto log = door.LogLines();
-    ASSERT_GE(log.size(), 4u);
-    EXPECT_EQ(log[log.size() - 5], kSeparator);
-    EXPECT_EQ(log[log.size() - 4].rfind("JOHN SMITH Into DAUBRITE At:  ", 0), 0u) << log[1];
-    EXPECT_EQ(log[log.size() - 3], "      Caller Read the wall");
-    EXPECT_EQ(log[log.size() - 2], "      Caller selected Quit");
+    ASSERT_GE(log.size(), 5u);
+    EXPECT_EQ(log.at(log.size() - 5), kSeparator);
+    EXPECT_EQ(log.at(log.size() - 4).rfind("JOHN SMITH Into DAUBRITE At:  ", 0), 0u) << log.at(1);
+    EXPECT_EQ(log.at(log.size() - 3), "      Caller Read the wall");
+    EXPECT_EQ(log.at(log.size() - 2), "      Caller selected Quit");
     EXPECT_EQ(log.back(), "");
 }
 
@@ -41,7 +41,7 @@ TEST(WholeCall, TheCallerHangingUpAtTheMenuEndsTheCall) {
     EXPECT_EQ(door.WaitForExit(3), 0);
     auto log = door.LogLines();
     ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], "      Caller Dropped Carrier!");
+    EXPECT_EQ(log.at(log.size() - 2), "      Caller Dropped Carrier!");
     EXPECT_EQ(log.back(), "");
 }
 
@@ -62,7 +62,7 @@ TEST(WholeCall, SysopKeysOnTheConsoleEndTheCall) {
         EXPECT_EQ(door.WaitForExit(), 0) << c.logLine;
         auto log = door.LogLines();
         ASSERT_GE(log.size(), 2u);
-        EXPECT_EQ(log[log.size() - 2], c.logLine);
+        EXPECT_EQ(log.at(log.size() - 2), c.logLine);
         if (c.callerSees) {
             EXPECT_TRUE(door.CallerSees(c.callerSees)) << door.callerBytes;
         }

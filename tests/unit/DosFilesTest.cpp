@@ -3,6 +3,7 @@
 #include "platform/files/DosReaders.h"
 #include "platform/files/DosWriters.h"
 #include "platform/files/AtomicReplace.h"
+#include "platform/files/ForeignFiles.h"
 
 #include "support/FailureOf.h"
 #include "support/TempDirTest.h"
@@ -10,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <csignal>
+#include <functional>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -24,6 +27,38 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::size_t OpenDescriptors() {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+std::vector<std::string> NamesHere() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A file-size limit for this process while it lives, its signal ignored as
+// the door ignores it, so that a write fails part way as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit small{bytes, saved_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    sighandler_t oldHandler_;
+};
 
 class DosFilesTest : public TempDirTest {
 protected:
@@ -53,6 +88,11 @@ TEST_F(DosFilesTest, FailuresCarryTheirNumbers) {
     EXPECT_EQ(FailureOf([] { ReadLines("adir", 1); }), 75);
     EXPECT_EQ(FailureOf([] { ReadLines("short.txt", 3); }), 62);
     EXPECT_EQ(FailureOf([] { AppendFile closed; closed.WriteLine("x"); }), 52);
+    // By a POSIX path, as other programs' files are read: a missing file is
+    // 53, a missing directory (or a file in a directory's place) 76.
+    EXPECT_EQ(FailureOf([] { ReadFileBytes("missing.msg", 10); }), 53);
+    EXPECT_EQ(FailureOf([] { ReadFileBytes("nodir/x.msg", 10); }), 76);
+    EXPECT_EQ(FailureOf([] { ReadFileBytes("short.txt/x.msg", 10); }), 76);
 }
 
 TEST_F(DosFilesTest, LinesEndAtCrLfOrALoneLf) {
@@ -289,4 +329,46 @@ TEST_F(DosFilesTest, AFileThisProcessMayNotWriteIsNotReplaced) {
               70);
     EXPECT_EQ(ReadFile("wall.txt"), "the superuser's\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+TEST_F(DosFilesTest, AFailedReadOrWriteClosesWhatItOpenedAndLeavesNoFile) {
+    fs::create_directory("adir");
+    ASSERT_EQ(mkfifo("fifo", 0666), 0);
+    WriteFile("wall.txt", "old\r\n");
+    std::vector<std::string> many(10, "a line past the limit");
+    struct Case {
+        const char* what;
+        int number;
+        std::function<void()> operation;
+    } cases[] = {
+        {"a directory read", 75, [] { ReadLines("adir", 1); }},
+        {"a FIFO read", 75, [] { ReadAllLines("fifo", 5); }},
+        {"a directory read whole", 75, [] { ReadLastLines("adir", 5); }},
+        {"another program's directory", 75, [] { ReadFileBytes("adir", 100); }},
+        {"another program's FIFO", 75, [] { ReadFileBytes("fifo", 100); }},
+        {"a directory appended to", 75, [] { AppendFile log("adir"); }},
+        {"a new file too long", 61, [&] { CreateNewFile("new.txt", many); }},
+        {"a replace too long", 61, [&] { ReplaceFile("wall.txt", many); }},
+        {"a published file too long", 61, [&] { PublishNewFile("message.msg", std::string(200, 'x')); }},
+    };
+    std::vector<std::string> before = NamesHere();
+    std::size_t open = OpenDescriptors();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            FileSizeLimit limit(64);
+            EXPECT_EQ(FailureOf(c.operation), c.number);
+        }
+        EXPECT_EQ(OpenDescriptors(), open);
+        EXPECT_EQ(NamesHere(), before);
+    }
+    EXPECT_EQ(ReadFile("wall.txt"), "old\r\n");
+}
+
+TEST_F(DosFilesTest, APublishedFileTakesOnlyAFreeNameAndLeavesNothingBeside) {
+    EXPECT_TRUE(PublishNewFile("message.msg", "first"));
+    EXPECT_FALSE(PublishNewFile("message.msg", "second"));
+    EXPECT_EQ(ReadFile("message.msg"), "first");
+    EXPECT_EQ(NamesHere(), std::vector<std::string>{"message.msg"});
+    EXPECT_EQ(ReadFileBytes("message.msg", 3), "fir");
 }

@@ -6,6 +6,8 @@
 #include "support/CallFixture.h"
 #include "support/ScreenRows.h"
 
+#include <cmath>
+
 namespace {
 
 class LineEditorTest : public CallFixture {
@@ -94,6 +96,41 @@ TEST_F(LineEditorTest, TheCallersTypingDoesNotRearmTheWarning) {
     EXPECT_THROW(ReadLine(), CallEnded);
     EXPECT_DOUBLE_EQ(scripted.now, start + 121 + 181);  // whole seconds
     EXPECT_EQ(CountOf(scripted.sent, "You have one minute"), 1u);
+}
+
+// The editor's warning is a second later than the key wait's: a key in the
+// 120th idle second comes before it, one in the 121st after it.
+TEST_F(LineEditorTest, TheWarningComesAtTheHundredAndTwentyFirstIdleSecond) {
+    struct Case {
+        double keyAt;  // idle seconds, from a whole second
+        std::size_t warnings;
+    } cases[] = {{120.0, 0}, {120.5, 0}, {120.99, 0}, {121.0, 1}, {121.5, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyAt);
+        scripted.now = std::floor(scripted.now) + 10;
+        StartIdleClock();
+        scripted.sent.clear();
+        scripted.CallerSends(scripted.now + c.keyAt, "a");
+        scripted.CallerSends(scripted.now + c.keyAt + 1, "\r");
+        EXPECT_EQ(ReadLine(), "a");
+        EXPECT_EQ(CountOf(scripted.sent, "You have one minute"), c.warnings);
+    }
+}
+
+// A key of the sysop's rearms the warning: the caller idle again after it
+// is warned again, 121 seconds after the key, with the text so far.
+TEST_F(LineEditorTest, ALocalKeyRearmsTheWarning) {
+    std::size_t warnings = 0, warningsBeforeSecond = 0;
+    scripted.SysopTypes(start + 130, "x");
+    auto count = [&] { return CountOf(scripted.sent, "You have one minute"); };
+    scripted.Do(start + 130 + 120.5, [&] { warningsBeforeSecond = count(); });
+    scripted.Do(start + 130 + 121.5, [&] { warnings = count(); });
+    EXPECT_THROW(ReadLine(), CallEnded);
+    EXPECT_EQ(warningsBeforeSecond, 1u);
+    EXPECT_EQ(warnings, 2u);
+    EXPECT_EQ(count(), 2u);
+    EXPECT_NE(scripted.sent.rfind(E("[1;37m") + "x" + E("[0m")), std::string::npos);
+    EXPECT_DOUBLE_EQ(scripted.now, start + 130 + 181);
 }
 
 TEST_F(LineEditorTest, RipCallersTypeInWhiteOnRed) {

@@ -2,6 +2,7 @@
 #include "state/CallState.h"
 #include "support/CallFixture.h"
 #include "wall/ShowWall.h"
+#include "wall/TextWall.h"
 #include "wall/WallEntry.h"
 #include "support/ScreenRows.h"
 
@@ -152,8 +153,8 @@ TEST_F(ShowWallTest, AWallRemovedDuringTheCallIsFileNotFound) {
     scripted.CallerSends(start + 1, "r");
     Run();
     auto log = LogLines();
-    EXPECT_EQ(log[log.size() - 4].substr(0, 10), "ERROR  53 ");
-    EXPECT_EQ(log[log.size() - 3], " File Not Found.");
+    EXPECT_EQ(log.at(log.size() - 4).substr(0, 10), "ERROR  53 ");
+    EXPECT_EQ(log.at(log.size() - 3), " File Not Found.");
 }
 
 TEST(WallSplit, FindsEntriesByTheirDateLines) {

@@ -1,10 +1,12 @@
 #include "platform/files/AtomicReplace.h"
 
 #include "platform/Failure.h"
+#include "platform/files/Descriptor.h"
 #include "platform/files/DosNames.h"
 #include "platform/files/DosWriters.h"
 #include "platform/files/GroupShare.h"
 #include "platform/files/Leftovers.h"
+#include "platform/files/TemporaryFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -23,15 +25,15 @@ void KeepGroup(int fd, gid_t group) {
 
 // A new file of its own for `path`'s replacement; `shared` with the
 // directory's group when it replaces no file.
-std::pair<int, std::string> CreateTemporary(const std::string& path, mode_t mode, bool shared) {
+TemporaryFile CreateTemporary(const std::string& path, mode_t mode, bool shared) {
     for (int tries = 0;; ++tries) {
-        std::string temp = NameBeside(path, kTemporaryMark);
-        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            if (shared) ShareWithGroup(fd, temp);
-            return {fd, temp};
+        std::string name = NameBeside(path, kTemporaryMark);
+        Descriptor fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (fd.IsOpen()) {
+            if (shared) ShareWithGroup(fd.Get(), name);
+            return {std::move(fd), name};
         }
-        if (errno != EEXIST || tries == 100) FailOn(temp, errno);
+        if (errno != EEXIST || tries == 100) FailOn(name, errno);
     }
 }
 
@@ -51,31 +53,22 @@ void ReplaceAt(const std::string& path, const std::string& bytes, bool synced) {
     // write stays as it is.
     struct stat old {};
     bool hadOld = false;
-    int check = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (check >= 0) {
-        hadOld = fstat(check, &old) == 0;
-        close(check);
+    Descriptor check(open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (check.IsOpen()) {
+        hadOld = fstat(check.Get(), &old) == 0;
+        check.Close();
     } else if (errno != ENOENT) {
         FailOn(path, errno);
     }
     // What a writer that ended between writing and renaming left behind.
     RemoveOldFilesBeside(path, kTemporaryMark);
-    auto [fd, temp] = CreateTemporary(path, hadOld ? 0600 : 0666, !hadOld);
-    try {
-        if (hadOld) KeepModeAndOwner(fd, old, temp);
-        WriteAll(fd, bytes, path);
-        if (synced && fsync(fd) != 0) FailOn(path, errno);
-    } catch (...) {
-        close(fd);
-        unlink(temp.c_str());
-        throw;
-    }
-    close(fd);
-    if (rename(temp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        unlink(temp.c_str());
-        FailOn(path, err);
-    }
+    TemporaryFile temp = CreateTemporary(path, hadOld ? 0600 : 0666, !hadOld);
+    if (hadOld) KeepModeAndOwner(temp.Fd(), old, temp.Path());
+    WriteAll(temp.Fd(), bytes, path);
+    if (synced && fsync(temp.Fd()) != 0) FailOn(path, errno);
+    temp.CloseDescriptor();
+    if (rename(temp.Path().c_str(), path.c_str()) != 0) FailOn(path, errno);
+    temp.Keep();
 }
 
 }  // namespace

@@ -1,23 +1,19 @@
 #include "platform/files/DosWriters.h"
 
+#include "platform/CrLf.h"
 #include "platform/Failure.h"
 #include "platform/files/DosNames.h"
 #include "platform/files/GroupShare.h"
+#include "platform/files/TemporaryFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-const char kCrLf[] = "\r\n";
-
-}  // namespace
-
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string bytes;
-    for (const auto& line : lines) bytes += line + kCrLf;
+    for (const auto& line : lines) bytes += line + CRLF;
     return bytes;
 }
 
@@ -37,20 +33,16 @@ void WriteAll(int fd, const std::string& bytes, const std::string& path) {
 namespace {
 
 bool CreateNewFileAt(const std::string& path, const std::vector<std::string>& lines) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    Descriptor fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd.IsOpen()) {
         if (errno == EEXIST) return false;
         FailOn(path, errno);
     }
-    ShareWithGroup(fd, path);
-    try {
-        WriteAll(fd, JoinLines(lines), path);
-    } catch (...) {
-        close(fd);
-        unlink(path.c_str());
-        throw;
-    }
-    close(fd);
+    // Only a whole file stays under the name.
+    TemporaryFile made(std::move(fd), path);
+    ShareWithGroup(made.Fd(), path);
+    WriteAll(made.Fd(), JoinLines(lines), path);
+    made.Keep();
     return true;
 }
 
@@ -67,54 +59,32 @@ AppendFile::AppendFile(const std::string& dosName) : name_(dosName) {
         // planted there is not followed (nor a missing target created), a
         // FIFO never waited for, and anything that is no regular file is
         // failure 75.
-        fd_ = open(path_.c_str(),
-                   O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        fd_ = Descriptor(open(path_.c_str(),
+                              O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                              0666));
         struct stat st {};
-        if (fd_ < 0) {
+        if (!fd_.IsOpen()) {
             int err = errno;
             if (lstat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) FailOn(path_, kNoFileAccessFailure, "not a regular file");
             FailOn(path_, err);
         }
-        if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-            Close();
+        if (fstat(fd_.Get(), &st) != 0 || !S_ISREG(st.st_mode))
             FailOn(path_, kNoFileAccessFailure, "not a regular file");
-        }
         // A log this process has just created is still empty and its own.
-        if (st.st_size == 0 && st.st_uid == geteuid()) ShareWithGroup(fd_, path_);
+        if (st.st_size == 0 && st.st_uid == geteuid()) ShareWithGroup(fd_.Get(), path_);
     });
 }
 
-AppendFile::AppendFile(AppendFile&& other) noexcept
-    : fd_(other.fd_), name_(std::move(other.name_)), path_(std::move(other.path_)) {
-    other.fd_ = -1;
-}
-
-AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        fd_ = other.fd_;
-        name_ = std::move(other.name_);
-        path_ = std::move(other.path_);
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
-AppendFile::~AppendFile() { Close(); }
-
 void AppendFile::WriteLine(const std::string& line) {
-    if (fd_ < 0) Fail(kFileNotOpenFailure);
-    std::string bytes = line + kCrLf;
+    if (!fd_.IsOpen()) Fail(kFileNotOpenFailure);
+    std::string bytes = line + CRLF;
     ssize_t n;
     do {
-        n = write(fd_, bytes.data(), bytes.size());
+        n = write(fd_.Get(), bytes.data(), bytes.size());
     } while (n < 0 && errno == EINTR);
     if (n < 0) OnFile(name_, [&] { FailOn(path_, errno); });
     if (static_cast<std::size_t>(n) != bytes.size())
         OnFile(name_, [&] { FailOn(path_, kDiskFullFailure, "the disk took only part of the line"); });
 }
 
-void AppendFile::Close() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-}
+void AppendFile::Close() { fd_.Close(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/files/Descriptor.h"
+
 #include <string>
 #include <vector>
 
@@ -24,18 +26,13 @@ class AppendFile {
 public:
     AppendFile() = default;
     explicit AppendFile(const std::string& dosName);
-    AppendFile(AppendFile&& other) noexcept;
-    AppendFile& operator=(AppendFile&& other) noexcept;
-    ~AppendFile();
-    AppendFile(const AppendFile&) = delete;
-    AppendFile& operator=(const AppendFile&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return fd_.IsOpen(); }
     void WriteLine(const std::string& line);  // failure 52 when not open
     void Close();
 
 private:
-    int fd_ = -1;
+    Descriptor fd_;
     std::string name_;
     std::string path_;
 };
