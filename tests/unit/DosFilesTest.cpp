@@ -178,6 +178,38 @@ TEST_F(DosFilesTest, AFullDiskOrAFileSizeLimitIsFailure61) {
               61);
 }
 
+TEST_F(DosFilesTest, ARecordLandsWholeOrNotAtAll) {
+    // Past a file-size limit nothing of the record stays, not even the part
+    // that fitted.
+    std::string before = std::string(98, 'x') + "\r\n";
+    WriteFile("LIMITED.LOG", before);
+    EXPECT_EQ(FailureInChild([] {
+                  signal(SIGXFSZ, SIG_IGN);
+                  rlimit small{110, 110};
+                  setrlimit(RLIMIT_FSIZE, &small);
+                  AppendFile("LIMITED.LOG").WriteLines({"-----", "JOHN SMITH Into DAUBRITE At: 10:00 a.m."});
+              }),
+              61);
+    EXPECT_EQ(ReadFile("LIMITED.LOG"), before);
+    // A log whose last line was cut gets its end before the next record.
+    struct Case {
+        const char* old;
+        const char* after;
+    } cases[] = {
+        {"", "next\r\nline\r\n"},
+        {"whole\r\n", "whole\r\nnext\r\nline\r\n"},
+        {"cut", "cut\r\nnext\r\nline\r\n"},
+        {"c", "c\r\nnext\r\nline\r\n"},
+        {"cut\r", "cut\r\r\nnext\r\nline\r\n"},
+        {"lf only\n", "lf only\n\r\nnext\r\nline\r\n"},
+    };
+    for (const Case& c : cases) {
+        WriteFile("CUT.LOG", c.old);
+        AppendFile("CUT.LOG").WriteLines({"next", "line"});
+        EXPECT_EQ(ReadFile("CUT.LOG"), c.after) << c.old;
+    }
+}
+
 TEST_F(DosFilesTest, AnAppendNeverGoesThroughALinkOrIntoWhatIsNoFile) {
     char pattern[] = "/tmp/daubrite-elsewhere-XXXXXX";
     std::string elsewhere = mkdtemp(pattern);
@@ -188,8 +220,14 @@ TEST_F(DosFilesTest, AnAppendNeverGoesThroughALinkOrIntoWhatIsNoFile) {
     ASSERT_EQ(mkfifo("FIFO.LOG", 0666), 0);
     int reader = open("FIFO.LOG", O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a FIFO that would take lines
     fs::create_directory("DIR.LOG");
-    for (const char* name : {"TO.LOG", "DANGLING.LOG", "DEVICE.LOG", "FIFO.LOG", "DIR.LOG"})
+    ASSERT_EQ(link((elsewhere + "/precious").c_str(), "HARD.LOG"), 0);  // the same file under two names
+    for (const char* name : {"TO.LOG", "DANGLING.LOG", "DEVICE.LOG", "FIFO.LOG", "DIR.LOG", "HARD.LOG"}) {
         EXPECT_EQ(FailureOf([&] { AppendFile log(name); log.WriteLine("x"); }), 75) << name;
+        EXPECT_NE(WhyNotAppended(name), "") << name;
+    }
+    WriteFile("PLAIN.LOG", "x\r\n");
+    EXPECT_EQ(WhyNotAppended("PLAIN.LOG"), "");
+    EXPECT_EQ(WhyNotAppended("NONE.LOG"), "");
     close(reader);
     EXPECT_EQ(ReadFile(elsewhere + "/precious"), "not the door's\r\n");
     EXPECT_FALSE(fs::exists(elsewhere + "/missing"));
