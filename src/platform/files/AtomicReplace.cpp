@@ -46,18 +46,22 @@ void KeepModeAndOwner(int fd, const struct stat& old, const std::string& temp) {
     if (fchmod(fd, old.st_mode & 0777) != 0) FailOn(temp, errno);
 }
 
-void ReplaceAt(const std::string& path, const std::string& bytes, bool synced) {
-    // The checks of writing the file in place: a file this process may not
-    // write stays as it is.
-    struct stat old {};
-    bool hadOld = false;
+// The checks of writing the file in place: a file this process may not
+// write stays as it is. True when a file stands there, `old` its status.
+bool CheckOld(const std::string& path, struct stat& old) {
     int check = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (check >= 0) {
-        hadOld = fstat(check, &old) == 0;
-        close(check);
-    } else if (errno != ENOENT) {
-        FailOn(path, errno);
+    if (check < 0) {
+        if (errno != ENOENT) FailOn(path, errno);
+        return false;
     }
+    bool hadOld = fstat(check, &old) == 0;
+    close(check);
+    return hadOld;
+}
+
+void ReplaceAt(const std::string& path, const std::string& bytes, bool synced) {
+    struct stat old {};
+    bool hadOld = CheckOld(path, old);
     // What a writer that ended between writing and renaming left behind.
     RemoveOldFilesBeside(path, kTemporaryMark);
     auto [fd, temp] = CreateTemporary(path, hadOld ? 0600 : 0666, !hadOld);
@@ -82,6 +86,13 @@ void ReplaceAt(const std::string& path, const std::string& bytes, bool synced) {
 
 void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lines) {
     ReplaceFileBytes(dosName, JoinLines(lines));
+}
+
+void RequireReplaceable(const std::string& dosName) {
+    OnFile(dosName, [&] {
+        struct stat old {};
+        CheckOld(ResolvePath(dosName), old);
+    });
 }
 
 void ReplaceFileBytes(const std::string& dosName, const std::string& bytes, bool synced) {

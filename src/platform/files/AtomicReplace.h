@@ -15,3 +15,7 @@ void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lin
 // anew from another at every change, which a crash may leave empty until
 // the next change.
 void ReplaceFileBytes(const std::string& dosName, const std::string& bytes, bool synced = true);
+
+// The checks a replace of the file makes before it writes anything, alone:
+// the failure a replace would meet there, thrown.
+void RequireReplaceable(const std::string& dosName);
