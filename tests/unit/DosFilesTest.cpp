@@ -268,6 +268,47 @@ TEST_F(DosFilesTest, AReplacedFileKeepsItsModeAndGroup) {
     EXPECT_EQ(fresh.st_mode & 0777, 0644u);
 }
 
+TEST_F(DosFilesTest, AReplacedLinkOrSecondNameGetsANewFilesMode) {
+    // Planted to hand the new wall a mode of someone else's choosing.
+    WriteFile("open.txt", "old\r\n");
+    chmod("open.txt", 0777);
+    fs::create_symlink("/dev/null", "device.txt");
+    fs::create_symlink("open.txt", "linked.txt");
+    ASSERT_EQ(link("open.txt", "second.txt"), 0);
+    mode_t oldMask = umask(022);
+    for (const char* name : {"device.txt", "linked.txt", "second.txt"}) {
+        ReplaceFile(name, {"new"});
+        struct stat after {};
+        ASSERT_EQ(lstat(name, &after), 0) << name;
+        EXPECT_TRUE(S_ISREG(after.st_mode)) << name;
+        EXPECT_EQ(after.st_mode & 07777, 0644u) << name << " " << std::oct << (after.st_mode & 07777);
+        EXPECT_EQ(after.st_nlink, 1u) << name;
+        EXPECT_EQ(ReadFile(name), "new\r\n") << name;
+    }
+    // The file itself, its own now, keeps what it had.
+    ReplaceFile("open.txt", {"newer"});
+    umask(oldMask);
+    struct stat own {};
+    ASSERT_EQ(stat("open.txt", &own), 0);
+    EXPECT_EQ(own.st_mode & 07777, 0777u);
+    // Another user's file is no file of this user's, whatever it lets anyone do.
+    passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || !nobody) return;
+    chmod(".", 0707);  // open to nobody, not shared with a group
+    WriteFile("others.txt", "old\r\n");
+    chmod("others.txt", 0666);
+    EXPECT_EQ(FailureInChild([&] {
+                  if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(99);
+                  umask(022);
+                  ReplaceFile("others.txt", {"new"});
+              }),
+              0);
+    struct stat others {};
+    ASSERT_EQ(stat("others.txt", &others), 0);
+    EXPECT_EQ(others.st_uid, nobody->pw_uid);
+    EXPECT_EQ(others.st_mode & 07777, 0644u);
+}
+
 TEST_F(DosFilesTest, AReplaceNeverWritesThroughALinkBesideTheFile) {
     // Where the temporary file once had a name anyone could work out.
     WriteFile("precious", "not the door's\r\n");

@@ -22,7 +22,7 @@ void KeepGroup(int fd, gid_t group) {
 }
 
 // A new file of its own for `path`'s replacement; `shared` with the
-// directory's group when it replaces no file.
+// directory's group when it takes nothing from the file it replaces.
 std::pair<int, std::string> CreateTemporary(const std::string& path, mode_t mode, bool shared) {
     for (int tries = 0;; ++tries) {
         std::string temp = NameBeside(path, kTemporaryMark);
@@ -59,14 +59,23 @@ bool CheckOld(const std::string& path, struct stat& old) {
     return hadOld;
 }
 
+// Only a plain file of one link that is this user's (or any, for the
+// superuser, who gives it back to its owner) passes its mode on: through a
+// link, a second name or another user's file, the new file would take a
+// mode that someone else chose (a world-writable one, or a device's).
+bool PassesItsModeOn(const std::string& path, struct stat& named) {
+    return lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_nlink == 1 &&
+           (named.st_uid == geteuid() || geteuid() == 0);
+}
+
 void ReplaceAt(const std::string& path, const std::string& bytes, bool synced) {
     struct stat old {};
-    bool hadOld = CheckOld(path, old);
+    bool keepOld = CheckOld(path, old) && PassesItsModeOn(path, old);
     // What a writer that ended between writing and renaming left behind.
     RemoveOldFilesBeside(path, kTemporaryMark);
-    auto [fd, temp] = CreateTemporary(path, hadOld ? 0600 : 0666, !hadOld);
+    auto [fd, temp] = CreateTemporary(path, keepOld ? 0600 : 0666, !keepOld);
     try {
-        if (hadOld) KeepModeAndOwner(fd, old, temp);
+        if (keepOld) KeepModeAndOwner(fd, old, temp);
         WriteAll(fd, bytes, path);
         if (synced && fsync(fd) != 0) FailOn(path, errno);
     } catch (...) {
