@@ -2,6 +2,7 @@
 #include "call/SetupCheck.h"
 #include "platform/console/CursesConsole.h"
 #include "platform/Platform.h"
+#include "platform/StandardStreams.h"
 #include "platform/line/PollWaiter.h"
 #include "platform/line/Signals.h"
 #include "platform/SystemClock.h"
@@ -53,6 +54,7 @@ int Call(const std::string& commandText) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    OpenClosedStandardStreams();
     // These answer without touching a file; anything else names the
     // configuration file.
     std::string_view first = argc > 1 ? argv[1] : "";

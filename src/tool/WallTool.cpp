@@ -5,6 +5,7 @@
 #include "state/Text.h"
 #include "platform/Failure.h"
 #include "platform/Platform.h"
+#include "platform/StandardStreams.h"
 #include "platform/line/PollWaiter.h"
 #include "platform/line/Signals.h"
 #include "platform/SystemClock.h"
@@ -121,6 +122,7 @@ std::string Run(Args args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    OpenClosedStandardStreams();
     std::vector<std::string> args(argv + 1, argv + argc);
     // --help and --version anywhere answer before anything else is looked at.
     auto asked = std::find_if(args.begin(), args.end(), [](const std::string& arg) {
