@@ -11,6 +11,7 @@
 #include "state/CallState.h"
 #include "state/Text.h"
 
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <string_view>
@@ -34,6 +35,25 @@ constexpr char kUsage[] =
     "                                   the door's standard input and output\n"
     "  DAUBRITE_SYSLOG_SOCKET           the Unix datagram socket failures are\n"
     "                                   reported to, in place of /dev/log\n";
+
+// The command tail as DOS gives it: the arguments joined by blanks, its
+// leading blanks left out. Of a tail longer than any path only as much is
+// kept as keeps it too long to name a file (its end no blank, so trimming
+// leaves it so), however much the board passed.
+std::string CommandTail(int argc, char** argv) {
+    constexpr std::size_t kLongest = PATH_MAX + 1;
+    std::string tail;
+    auto take = [&tail](char c) {
+        if (tail.empty() && c == ' ') return;
+        if (tail.size() < kLongest) tail += c;
+        else if (c != ' ') tail.back() = c;
+    };
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) take(' ');
+        for (const char* c = argv[i]; *c; ++c) take(*c);
+    }
+    return tail;
+}
 
 int Call(const std::string& commandText) {
     SystemClock clock;
@@ -65,7 +85,5 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     IgnoreFileSizeSignal();
     CatchEndingSignals();
-    std::string commandText;
-    for (int i = 1; i < argc; ++i) commandText += (i > 1 ? " " : "") + std::string(argv[i]);
-    return Call(commandText);
+    return Call(CommandTail(argc, argv));
 }
