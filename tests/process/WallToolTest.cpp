@@ -86,6 +86,18 @@ TEST(WallTool, AnsIsTheDoorsReadingScreenByteForByte) {
     }
 }
 
+TEST(WallTool, AnsOfALongWallShowsItsTopAsTheReadingDoes) {
+    DoorProcess door;
+    std::string wall;
+    for (int k = 1; k <= 24; ++k) wall += "line " + std::to_string(k) + "\r\n";
+    door.WriteFile("DAUBRITE.DAT", wall);
+    auto run = RunTool({"-C", door.dir, "ans", "--plain"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    for (int k = 1; k <= 22; ++k)
+        EXPECT_NE(run.out.find("line " + std::to_string(k) + "\r\n"), std::string::npos) << k;
+    for (const char* after : {"line 23", "line 24"}) EXPECT_EQ(run.out.find(after), std::string::npos) << after;
+}
+
 TEST(WallTool, EveryPostLeavesTheDisplayFilesAsAnsPrintsThem) {
     // A directory where a display file goes: the post still stands, the
     // other display file is made, and no temporary is left.

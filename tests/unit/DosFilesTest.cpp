@@ -121,6 +121,11 @@ TEST_F(DosFilesTest, AWholeReadTellsAMissingFileAndAReadShortOfTheSize) {
     EXPECT_EQ(read.failure.number, 0);
     EXPECT_EQ(read.lines, (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(ReadWholeLastLines("missing.txt", 24).failure.number, 53);
+    // The first lines the same way, from the top.
+    WriteFile("long.txt", "one\r\ntwo\r\nthree\r\n");
+    EXPECT_EQ(ReadWholeFirstLines("LONG.TXT", 2).lines, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(ReadWholeLastLines("LONG.TXT", 2).lines, (std::vector<std::string>{"two", "three"}));
+    EXPECT_EQ(ReadWholeFirstLines("missing.txt", 24).failure.number, 53);
     // A kernel file says 4096 bytes and gives two, as a network client's
     // stale view of a replaced file gives fewer bytes than the file holds.
     const char* shortFile = "/sys/kernel/profiling";
@@ -128,6 +133,7 @@ TEST_F(DosFilesTest, AWholeReadTellsAMissingFileAndAReadShortOfTheSize) {
     if (stat(shortFile, &st) != 0 || st.st_size <= 2) GTEST_SKIP() << "no " << shortFile;
     fs::create_symlink(shortFile, "short.txt");
     EXPECT_EQ(ReadWholeLastLines("short.txt", 24).failure.number, 62);
+    EXPECT_EQ(ReadWholeFirstLines("short.txt", 24).failure.number, 62);
 }
 
 TEST_F(DosFilesTest, WritingEndsEveryLineWithCrLf) {
