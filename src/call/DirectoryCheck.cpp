@@ -3,6 +3,7 @@
 #include "log/ActivityLog.h"
 #include "platform/files/DosNames.h"
 #include "platform/files/DosReaders.h"
+#include "platform/files/DosWriters.h"
 #include "platform/files/FileStatus.h"
 #include "platform/files/Leftovers.h"
 #include "platform/files/LockFile.h"
@@ -138,7 +139,12 @@ void CheckLog(const FileStatus& dir, SetupFindings& found) {
     }
     std::size_t before = found.size();
     CheckShared(name, log, dir, found);
-    if (found.size() == before) found.push_back({Weight::ok, name + ": the calls are logged there"});
+    if (found.size() != before) return;
+    std::string refusal = WhyNotAppended(name);
+    if (!refusal.empty())
+        found.push_back({Weight::problem, name + " is " + refusal + "; the door appends only to a file of its own"});
+    else
+        found.push_back({Weight::ok, name + ": the calls are logged there"});
 }
 
 // A display file that posts cannot replace costs no call, so what would be a

@@ -45,6 +45,7 @@ struct CallState {
 
     std::vector<std::string> cannedLines;
     bool entryPosted = false;
+    bool callerSentUtf8 = false;  // the caller's terminal has typed a letter in UTF-8 (the line editor)
 };
 
 extern CallState call;

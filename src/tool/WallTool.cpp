@@ -3,6 +3,7 @@
 #include "state/CallState.h"
 #include "state/Text.h"
 #include "platform/Platform.h"
+#include "platform/StandardStreams.h"
 #include "platform/line/PollWaiter.h"
 #include "platform/line/Signals.h"
 #include "platform/SystemClock.h"
@@ -120,6 +121,7 @@ std::string Run(Args args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    OpenClosedStandardStreams();
     IgnoreFileSizeSignal();
     return RunReported([&] {
         std::vector<std::string> args(argv + 1, argv + argc);

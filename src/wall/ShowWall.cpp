@@ -51,7 +51,8 @@ void ShowTextWall(const std::vector<std::string>& lines) {
 
 void ShowWall() {
     SendRipClear();
-    auto lines = ReadWholeWall(WallViewLines, WatchWhileWaiting);
+    // From the top: a wall edited by hand to more lines shows its first ones.
+    auto lines = ReadWallTop(WallViewLines, WatchWhileWaiting);
     if (call.ripMode) ShowRipWall(lines);
     else ShowTextWall(lines);
     WaitForEnter();

@@ -141,27 +141,41 @@ TEST_F(LineEditorTest, RipCallersTypeInWhiteOnRed) {
 }
 
 // A board that serves a UTF-8 terminal passes the caller's keys through as
-// UTF-8; each case is the bytes as they come, one piece a second.
+// UTF-8, while a code page 437 caller's keys can make the same bytes; each
+// case is the bytes as they come, one piece a second, from a terminal that
+// has typed no UTF-8 letter yet in the call, or one that has.
 TEST_F(LineEditorTest, UtfEightLettersOfTheEditorsRangeAreTakenAsTheirCode) {
     struct Case {
         const char* what;
         std::vector<std::string> pieces;
         std::string line;
+        std::string lineOnceUtf8;
     } cases[] = {
-        {"a letter in one piece", {"Caf\xC3\xA9"}, "Caf\x82"},
-        {"a letter split over two reads", {"Caf", "\xC3", "\xA9"}, "Caf\x82"},
-        {"a code page 437 caller's own letter", {"Caf\x82"}, "Caf\x82"},
-        {"a letter beyond the range", {"a\xC3\xB1" "b"}, "ab"},  // ñ is 164
-        {"the euro sign, whose middle byte is 0x82", {"a\xE2\x82\xAC" "b"}, "ab"},
-        {"four bytes", {"a\xF0\x9F\x98\x80" "b"}, "ab"},
-        {"an overlong form of a letter", {"a\xE0\x83\xA9" "b"}, "ab"},
-        {"a lead byte broken off by a letter", {"\xC3" "a"}, "a"},
-        {"a lead byte breaking into another", {"\xC3\xC3\xA9"}, "\x82"},
-        {"continuation bytes without a lead", {"\xA9\x82"}, "\x82"},
+        {"a letter in one piece", {"Caf\xC3\xA9"}, "Caf\x82", "Caf\x82"},
+        {"a capital whose last byte is a letter of its own", {"\xC3\x87" "a"}, "\x80" "a", "\x80" "a"},
+        {"a code page 437 caller's own letter", {"Caf\x82"}, "Caf\x82", "Caf\x82"},
+        // ╟ (ignored) and Ç; no letter of the range in UTF-8.
+        {"two keys that make a sequence, together", {"\xC7\x80"}, "\x80", ""},
+        {"two keys that make a sequence, one after the other", {"\xC7", "\x80"}, "\x80", "\x80"},
+        {"a letter split over two reads", {"Caf", "\xC3", "\xA9"}, "Caf", "Caf"},
+        {"a letter beyond the range", {"a\xC3\xB1" "b"}, "ab", "ab"},  // ñ is 164
+        {"the euro sign, whose middle byte is 0x82", {"a\xE2\x82\xAC" "b"}, "a\x82" "b", "ab"},
+        {"four bytes", {"a\xF0\x9F\x98\x80" "b"}, "a\x80" "b", "ab"},
+        {"an overlong form of a letter", {"a\xE0\x83\xA9" "b"}, "a\x83" "b", "ab"},
+        {"a lead byte broken off by a letter", {"\xC3" "a"}, "a", "a"},
+        {"a lead byte breaking into another", {"\xC3\xC3\xA9"}, "\x82", "\x82"},
+        {"continuation bytes without a lead", {"\xA9\x82"}, "\x82", "\x82"},
     };
     for (const auto& c : cases) {
+        call.callerSentUtf8 = false;
         start = scripted.now;
         EXPECT_EQ(Type(c.pieces), c.line) << c.what;
+        // The terminal's first UTF-8 letter, in an earlier line of the call.
+        call.callerSentUtf8 = false;
+        start = scripted.now;
+        ASSERT_EQ(Type({"\xC3\xBC"}), "\x81");
+        start = scripted.now;
+        EXPECT_EQ(Type(c.pieces), c.lineOnceUtf8) << c.what << ", once UTF-8";
     }
 }
 

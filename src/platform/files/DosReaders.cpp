@@ -148,12 +148,24 @@ std::vector<std::string> ReadLastLines(const std::string& dosName, std::size_t l
     return OnFile(dosName, [&] { return ReadBounded(dosName, limit, true); });
 }
 
-WholeRead ReadWholeLastLines(const std::string& dosName, std::size_t limit) {
+namespace {
+
+WholeRead ReadWhole(const std::string& dosName, std::size_t limit, bool keepLast) {
     WholeRead read;
-    read.lines = OnFile(dosName, [&] { return ReadBounded(dosName, limit, true, &read.failure); });
+    read.lines = OnFile(dosName, [&] { return ReadBounded(dosName, limit, keepLast, &read.failure); });
     if (read.failure.number != 0) {
         if (read.failure.name.empty()) read.failure.name = dosName;
         read.lines.clear();
     }
     return read;
+}
+
+}  // namespace
+
+WholeRead ReadWholeLastLines(const std::string& dosName, std::size_t limit) {
+    return ReadWhole(dosName, limit, true);
+}
+
+WholeRead ReadWholeFirstLines(const std::string& dosName, std::size_t limit) {
+    return ReadWhole(dosName, limit, false);
 }
