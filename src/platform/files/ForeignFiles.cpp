@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -22,31 +23,62 @@ mode_t CreationMode() {
 
 }  // namespace
 
-std::string ReadFileBytes(const std::string& path, std::size_t limit) {
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
+namespace {
+
+// The open file and what it was when opened.
+struct OpenRead {
+    int fd = -1;
+    struct stat status {};
+    ~OpenRead() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+void OpenForRead(const std::string& path, OpenRead& file) {
+    file.fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file.fd < 0) {
         int err = errno;
         FailOn(path, err == ELOOP ? kNoFileAccessFailure : FailureFromErrno(err, path), std::strerror(err));
     }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
+    if (fstat(file.fd, &file.status) != 0 || !S_ISREG(file.status.st_mode))
         FailOn(path, kNoFileAccessFailure, "not a regular file");
-    }
+}
+
+std::string ReadOpen(const std::string& path, const OpenRead& file, std::size_t limit) {
     std::string bytes;
     char buf[4096];
     while (bytes.size() < limit) {
-        ssize_t n = read(fd, buf, std::min(sizeof buf, limit - bytes.size()));
+        ssize_t n = read(file.fd, buf, std::min(sizeof buf, limit - bytes.size()));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int err = errno;
-            close(fd);
-            FailOn(path, err);
-        }
+        if (n < 0) FailOn(path, errno);
         if (n == 0) break;
         bytes.append(buf, static_cast<std::size_t>(n));
     }
-    close(fd);
+    return bytes;
+}
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+}  // namespace
+
+std::string ReadFileBytes(const std::string& path, std::size_t limit) {
+    OpenRead file;
+    OpenForRead(path, file);
+    return ReadOpen(path, file, limit);
+}
+
+std::optional<std::string> ReadSettledFileBytes(const std::string& path, std::size_t limit) {
+    OpenRead file;
+    OpenForRead(path, file);
+    std::string bytes = ReadOpen(path, file, limit);
+    struct stat after {};
+    if (fstat(file.fd, &after) != 0) FailOn(path, errno);
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    bool young = now.tv_sec - after.st_mtim.tv_sec < 1 ||
+                 (now.tv_sec - after.st_mtim.tv_sec == 1 && now.tv_nsec < after.st_mtim.tv_nsec);
+    if (young || after.st_size != file.status.st_size || !SameTime(after.st_mtim, file.status.st_mtim))
+        return std::nullopt;
     return bytes;
 }
 
@@ -62,18 +94,26 @@ std::vector<std::string> DirectoryNames(const std::string& path) {
     return names;
 }
 
-bool PublishNewFile(const std::string& path, const std::string& bytes) {
-    std::string temp = path + ".tmp.XXXXXX";
+std::size_t PublishNewFile(const std::string& directory, const std::string& bytes,
+                           const std::function<std::string(std::size_t)>& nameOf, std::size_t tries) {
+    std::string temp = directory + "/" + nameOf(0) + ".tmp.XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) FailOn(temp, errno);
-    bool placed = false;
+    std::size_t placed = 0;
     try {
         if (fchmod(fd, CreationMode()) != 0) FailOn(temp, errno);
         WriteAll(fd, bytes, temp);
         if (fsync(fd) != 0) FailOn(temp, errno);
-        // link() takes the name only when it is free, in one step.
-        placed = link(temp.c_str(), path.c_str()) == 0;
-        if (!placed && errno != EEXIST) FailOn(path, errno);
+        // link() takes a name only when it is free, in one step; another
+        // writer taking names at the same moment only moves this one on.
+        for (;; ++placed) {
+            if (placed == tries)
+                FailOn(directory, kNoFileAccessFailure,
+                       "every name from " + nameOf(0) + " to " + nameOf(tries - 1) + " is taken");
+            std::string path = directory + "/" + nameOf(placed);
+            if (link(temp.c_str(), path.c_str()) == 0) break;
+            if (errno != EEXIST) FailOn(path, errno);
+        }
     } catch (...) {
         close(fd);
         unlink(temp.c_str());
