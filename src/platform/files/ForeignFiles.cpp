@@ -82,6 +82,12 @@ std::optional<std::string> ReadSettledFileBytes(const std::string& path, std::si
     return bytes;
 }
 
+void CheckDirectory(const std::string& path) {
+    DIR* d = opendir(path.c_str());
+    if (!d) FailOn(path, errno);
+    closedir(d);
+}
+
 std::vector<std::string> DirectoryNames(const std::string& path) {
     DIR* d = opendir(path.c_str());
     if (!d) FailOn(path, errno);

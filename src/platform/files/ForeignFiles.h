@@ -18,6 +18,9 @@ std::string ReadFileBytes(const std::string& path, std::size_t limit);
 // than a second ago.
 std::optional<std::string> ReadSettledFileBytes(const std::string& path, std::size_t limit);
 
+// Fails as DirectoryNames would when the directory cannot be read; lists nothing.
+void CheckDirectory(const std::string& path);
+
 // The names in a directory, "." and ".." left out.
 std::vector<std::string> DirectoryNames(const std::string& path);
 
