@@ -177,6 +177,29 @@ def Run(argv):
     return done.stdout.decode(errors="replace")
 
 
+def CronLine():
+    """The exchange as README's crontab line gives it, without its schedule."""
+    readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "README.md")
+    with open(readme) as f:
+        lines = f.read().split("\n")
+    first = next(i for i, line in enumerate(lines) if line.strip().startswith("*/5 * * * * "))
+    command = [lines[first].strip()[len("*/5 * * * * "):]]
+    for line in lines[first + 1:]:
+        if not line.strip():
+            break
+        command.append(line.strip())
+    return " ".join(command)
+
+
+def RunCronLine(board, tool):
+    """README's crontab line run for the board, with the suite's tool and
+    the board's tosser settings; its exit status is the last command's."""
+    line = CronLine().replace("/opt/bbs/doors/daubrite", board.door).replace("daubrite-wall", tool)
+    line = re.sub(r"\bcrashmail\b", "crashmail SETTINGS " + board.prefs, line)
+    subprocess.run(["sh", "-c", line], stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+    time.sleep(1.1)
+
+
 def Exchange(boards, tool):
     """One round: each board exports, its tosser scans, the mailers poll,
     the tossers toss, each board imports."""
@@ -299,6 +322,26 @@ def Main(door, tool, examples):
             texts = [t for t, _ in b.Entries()]
             Expect("B's wall holds %r, not A's ten" % texts, texts == ten_a)
 
+            # README's crontab line: a board whose exchange refuses its
+            # settings still tosses its mail.
+            settings = os.path.join(a.door, "WALLNET.CFG")
+            with open(settings) as f:
+                good = f.read()
+            with open(settings, "w") as f:
+                f.write(good + "STRAY setting\n")
+            Post(door, b.door, 1, "Mail goes on")
+            b.Tool(tool, "net", "export")
+            b.Crashmail("SCAN")
+            Run(["binkd", "-p", "-q", "-P", b.peer, b.binkd])
+            RunCronLine(a, tool)
+            Expect("A's tosser did not toss while the exchange refused its settings",
+                   b"Mail goes on" in AreaBodies(a.area))
+            with open(settings, "w") as f:
+                f.write(good)
+            RunCronLine(a, tool)
+            Expect("A's wall lacks B's line after the settings came right",
+                   [t for t, _ in a.Entries()][-1] == "Mail goes on")
+
             # Every step again adds nothing.
             walls, areas = [x.Wall() for x in (a, b)], [x.Messages(x.area) for x in (a, b)]
             Exchange([a, b], tool)
@@ -306,7 +349,8 @@ def Main(door, tool, examples):
             Expect("a later exchange added messages", areas == [x.Messages(x.area) for x in (a, b)])
 
             # Each line is one message in each area: none lost, none twice.
-            posted = ["Hello from board A", "Hello from board B"] + list(lines) + every_odd + ten_a + ten_b
+            posted = ["Hello from board A", "Hello from board B"] + list(lines) + every_odd + ten_a + ten_b + \
+                ["Mail goes on"]
             for board in (a, b):
                 bodies = [x.decode("cp437") for x in AreaBodies(board.area)]
                 for line in posted:
