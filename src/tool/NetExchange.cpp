@@ -86,7 +86,6 @@ std::string NetImport() {
         if (lines.empty()) lines.assign(BlankWallLines, "");
         seen = ReadNetSeen();
         before = seen.mark;
-        std::size_t known = seen.keys.size();
         std::unordered_set<std::string> onWall;
         for (const auto& entry : SplitWall(lines))
             if (entry.isEntry) onWall.insert(EntryKey(entry.text, entry.signature, entry.date));
@@ -110,7 +109,7 @@ std::string NetImport() {
             lines = TrimmedWall(std::move(lines), WallEntryLines(incoming.text, incoming.signature, date));
             ++posted;
         }
-        met = seen.keys.size() - known;
+        met = seen.added.size();
         return lines;
     }, StopOnSignal, [&] {
         if (met || !(seen.mark == before)) WriteNetSeen(seen);

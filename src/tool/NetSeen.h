@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -23,15 +24,21 @@ struct AreaMark {
     bool operator==(const AreaMark&) const = default;
 };
 
+// The keys read are kept as the file's bytes and looked up in them; an
+// index is made only when many lookups come, as when the whole area is read.
 struct NetSeen {
-    std::vector<std::string> keys;  // oldest first
-    std::unordered_set<std::string> known;
+    std::string kept;  // the keys read, each line after a LF and ended by one
+    std::size_t keptCount = 0;
+    std::vector<std::string> added;  // oldest first
+    std::unordered_set<std::string> addedKnown;
+    std::unordered_set<std::string_view> keptIndex;
+    std::size_t lookups = 0;
     AreaMark mark;
 };
 
 // Empty when there is no file yet.
 NetSeen ReadNetSeen();
-bool Knows(const NetSeen& seen, const std::string& key);
+bool Knows(NetSeen& seen, const std::string& key);
 void Remember(NetSeen& seen, const std::string& key);
 void WriteNetSeen(const NetSeen& seen);
 

@@ -515,3 +515,20 @@ TEST(NetTool, ExportKeepsEveryMessageWhileATosserWritesTheArea) {
     EXPECT_EQ(ours, 10);
     EXPECT_EQ(tossed, kTossed);
 }
+
+TEST(NetTool, WhenTheLastMessageReadIsPurgedTheAreaIsReadAgainAndNothingComesBack) {
+    // Few messages are looked up in the keys as read, many through an index.
+    for (int messages : {30, 200}) {
+        NetBoard board;
+        for (int k = 2; k < messages + 2; ++k)
+            board.PutMessage(k, ForeignMessage("Bob", "99:1/2 " + std::to_string(k), "Line " + std::to_string(k)));
+        ASSERT_EQ(board.Net("import").out, "Imported " + std::to_string(messages) + " entries from " + board.area + "\n");
+        std::string wall = Slurp(board.door.dir + "/DAUBRITE.DAT");
+        fs::remove(board.area + "/" + std::to_string(messages + 1) + ".msg");
+        EXPECT_EQ(board.Net("import").out, "Imported 0 entries from " + board.area + "\n") << messages;
+        EXPECT_EQ(Slurp(board.door.dir + "/DAUBRITE.DAT"), wall) << messages;
+        board.PutMessage(messages + 1, ForeignMessage("Bob", "99:1/2 late", "A late one"));
+        EXPECT_EQ(board.Net("import").out, "Imported 1 entry from " + board.area + "\n") << messages;
+        EXPECT_EQ(WallTexts(Slurp(board.door.dir + "/DAUBRITE.DAT")).back(), "A late one") << messages;
+    }
+}
