@@ -141,7 +141,7 @@ bool IsTearLine(const std::string& line) { return line == "---" || StartsWith(li
 // for the blank that shields one.
 bool NeedsShield(const std::string& text) {
     return text.empty() || text[0] == ' ' || StartsWith(text, "---") || StartsWith(text, "SEEN-BY") ||
-           StartsWith(text, "AREA:") || StartsWith(text, "\x01");
+           StartsWith(text, "AREA:");
 }
 
 // The offset of local time from UTC as the TZUTC kludge writes it, "0100"

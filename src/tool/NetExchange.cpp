@@ -66,12 +66,19 @@ std::string NetExport() {
     ChangeWall(1, [](std::vector<std::string> lines) { return lines; }, StopOnSignal, [&] {
         Outbound outbound = ReadOutbound();
         if (outbound.posts.empty()) return;
-        AreaWriter area(settings.areaPath);
-        for (const auto& post : outbound.posts) {
-            area.Add(EchoMessageOf(post, settings, MessageDateOf(post.date, post.time)));
-            ++sent;
+        // A failure part of the way keeps the posts not yet sent for the
+        // next export, and only those.
+        try {
+            AreaWriter area(settings.areaPath);
+            for (const auto& post : outbound.posts) {
+                area.Add(EchoMessageOf(post, settings, MessageDateOf(post.date, post.time)));
+                ++sent;
+            }
+        } catch (...) {
+            if (sent) ClearOutbound(outbound, sent);
+            throw;
         }
-        ClearOutbound(outbound.lastSerial);
+        ClearOutbound(outbound, sent);
     });
     return "Exported " + Counted(sent) + " to " + settings.areaPath + "\n";
 }

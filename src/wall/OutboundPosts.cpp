@@ -47,6 +47,10 @@ bool IsMark(const std::string& line) {
 
 // The list's posts and its mark; any other line is none of the door's and
 // is left out.
+std::string PostLine(const OutboundPost& post) {
+    return SerialText(post.serial) + ' ' + post.date + ' ' + post.time + kGap + post.signature + kGap + post.text;
+}
+
 std::vector<std::string> OutboundLines() {
     if (!FileExists(OutboundName)) return {};
     std::vector<std::string> kept;
@@ -72,8 +76,8 @@ void RecordOutbound(const std::string& text, const std::string& signature) {
     auto now = static_cast<std::uint32_t>(std::time(nullptr));
     std::uint32_t serial = std::max(now, LastSerial(lines) + 1);
     if (lines.size() >= kOutboundKept) lines.erase(lines.begin(), lines.end() - (kOutboundKept - 1));
-    lines.push_back(SerialText(serial) + ' ' + platform.clock->DateText() + ' ' + platform.clock->TimeText() +
-                    kGap + WithoutControlBytes(signature) + kGap + WithoutControlBytes(text));
+    lines.push_back(PostLine({serial, platform.clock->DateText(), platform.clock->TimeText(),
+                              WithoutControlBytes(signature), WithoutControlBytes(text)}));
     ReplaceFile(OutboundName, lines);
 }
 
@@ -86,4 +90,8 @@ Outbound ReadOutbound() {
     return outbound;
 }
 
-void ClearOutbound(std::uint32_t lastSerial) { ReplaceFile(OutboundName, {SerialText(lastSerial)}); }
+void ClearOutbound(const Outbound& outbound, std::size_t sent) {
+    std::vector<std::string> lines{SerialText(outbound.lastSerial)};
+    for (std::size_t k = sent; k < outbound.posts.size(); ++k) lines.push_back(PostLine(outbound.posts[k]));
+    ReplaceFile(OutboundName, lines);
+}

@@ -34,6 +34,7 @@ void RecordOutbound(const std::string& text, const std::string& signature);
 // Empty when there is no list.
 Outbound ReadOutbound();
 
-// After an export has sent every post of the list: the list holds only the
-// newest serial then, so the next post's is higher still.
-void ClearOutbound(std::uint32_t lastSerial);
+// After an export has sent the first `sent` posts of the list: the list
+// holds the newest serial, so the next post's is higher still, and the
+// posts not sent.
+void ClearOutbound(const Outbound& outbound, std::size_t sent);

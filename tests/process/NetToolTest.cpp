@@ -314,6 +314,10 @@ TEST(NetTool, OnlyTheLastTearAndOriginAreTakenAndSeenByOnlyAtTheEnd) {
         {" * Origin: not this one (1:1/1)\rwords\r--- \r * Origin: Far Board (99:1/2)\r\x01PATH: 1/2\r",
          "* Origin: not this one (1:1/1) words"},
         {"AREA:DAUBRITE\rAREA:51 words\r--- \r * Origin: Far Board (99:1/2)\r", "AREA:51 words"},
+        // As the last release wrote its messages, and the tosser passed them on.
+        {"\x01PID: Daubrite 2.00\r\x01" "CHRS: CP437 2\rCaf\x82 au lait\r--- Daubrite 2.00\r"
+         " * Origin: Far Board (99:1/2)\rSEEN-BY: 1/1 1/2\r\x01PATH: 1/2\r",
+         "Caf\x82 au lait"},
     };
     int n = 0;
     for (const auto& c : cases) {
