@@ -152,7 +152,7 @@ std::string UtcOffsetText() {
     localtime_r(&now, &local);
     // Offsets are within a day; the bound keeps the text in its four digits.
     int minutes = static_cast<int>(std::clamp(local.tm_gmtoff / 60, -1439L, 1439L));
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%s%02d%02d", minutes < 0 ? "-" : "", std::abs(minutes) / 60,
                   std::abs(minutes) % 60);
     return text;
