@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -535,4 +537,40 @@ TEST(NetTool, WhenTheLastMessageReadIsPurgedTheAreaIsReadAgainAndNothingComesBac
         EXPECT_EQ(board.Net("import").out, "Imported 1 entry from " + board.area + "\n") << messages;
         EXPECT_EQ(WallTexts(Slurp(board.door.dir + "/DAUBRITE.DAT")).back(), "A late one") << messages;
     }
+}
+
+TEST(NetTool, AnExportCutShortKeepsOnlyThePostsItDidNotSend) {
+    NetBoard board;
+    std::string outbound;
+    const std::string texts[] = {"one", "two", std::string(76, 'x'), "four"};
+    for (int k = 0; k < 4; ++k)
+        outbound += OutboundLine("f000000" + std::to_string(k + 1), "12-01-2026 10:00:00", "ANN", texts[k]);
+    board.door.WriteFile("WALLNET.OUT", outbound);
+    // Room on the disk for a short message, not for the long one.
+    pid_t pid = fork();
+    if (pid == 0) {
+        rlimit limit{370, 370};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(TOOL_BINARY, TOOL_BINARY, "-C", board.door.dir.c_str(), "net", "export", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2) << "a message that cannot be written is the failure";
+    ASSERT_EQ(Snapshot(board.area).size(), 2u) << "the two short posts went out";
+    auto run = board.Net("export");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "Exported 2 entries to " + board.area + "\n") << "only the two not sent";
+    std::vector<std::string> bodies;
+    for (int number = 2; number < 6; ++number) {
+        std::string text = board.Message(number).substr(kHeader);
+        auto at = text.find("\r", text.find("TZUTC:")) + 1;
+        bodies.push_back(text.substr(at, text.find('\r', at) - at));
+    }
+    EXPECT_EQ(bodies, (std::vector<std::string>{"one", "two", texts[2], "four"}));
+    EXPECT_FALSE(fs::exists(board.area + "/6.msg"));
 }
