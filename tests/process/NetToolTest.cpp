@@ -370,7 +370,8 @@ TEST(NetTool, TheOutboundListIsTheDoorsOwnBoundedAndOnlyWhereTheWallIsShared) {
 
     NetBoard board;
     // A list that no export took, under a link to a file of someone else's.
-    std::string elsewhere = board.door.dir + "-elsewhere";
+    // Beside the area's messages, so that it goes with the area.
+    std::string elsewhere = board.area + "/elsewhere";
     std::string full = "not a line of the door's\r\n";
     for (int k = 0; k < 500; ++k) {
         char serial[9];
@@ -388,7 +389,6 @@ TEST(NetTool, TheOutboundListIsTheDoorsOwnBoundedAndOnlyWhereTheWallIsShared) {
         << "the oldest post and the stranger's line are gone";
     EXPECT_NE(list.find("\r\nf00001f4 "), std::string::npos) << "the newest post's serial follows the last";
     EXPECT_NE(list.find("\tJOHN SMITH\tThe newest\r\n"), std::string::npos) << list.substr(list.size() - 80);
-    fs::remove(elsewhere);
 }
 
 TEST(NetTool, EntriesThatShareAShortHashAreTwoEntries) {
