@@ -12,6 +12,7 @@ import os
 import re
 import shutil
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -133,12 +134,70 @@ class Board:
         return sorted(n for n in os.listdir(where) if n.lower().endswith(".msg"))
 
 
+def AreaBodies(where):
+    """The text line of each message in the area, as a caller typed it."""
+    bodies = []
+    for name in os.listdir(where):
+        if not name.lower().endswith(".msg") or name.lower() == "1.msg":
+            continue
+        with open(os.path.join(where, name), "rb") as f:
+            text = f.read()[190:].split(b"\0")[0]
+        lines = [x for x in text.split(b"\r") if x and not x.startswith(b"\x01") and not x.startswith(b"AREA:")]
+        if lines:
+            bodies.append(lines[0][1:] if lines[0].startswith(b" ") else lines[0])
+    return bodies
+
+
+def Packet(orig, dest, password, author, messages):
+    """A type-2+ packet of echomail in the wall's area, as a board passes on
+    what a foreign board wrote (`author`): each message (from, msgid serial,
+    kludges, text bytes) with its tear, origin, seen-by and path lines."""
+    (oz, onet, onode), (dz, dnet, dnode), (az, anet, anode) = orig, dest, author
+    t = time.localtime()
+    out = struct.pack("<12H2B8s4H2B5H4s", onode, dnode, t.tm_year, t.tm_mon - 1, t.tm_mday, t.tm_hour,
+                      t.tm_min, t.tm_sec, 0, 2, onet, dnet, 0xFE, 1, password.ljust(8, b"\0"), oz, dz, 0,
+                      0x0100, 0, 7, 0x0001, oz, dz, 0, 0, b"\0\0\0\0")
+    assert len(out) == 58
+    date = time.strftime("%d %b %y  %H:%M:%S", t).encode() + b"\0"
+    for sender, serial, kludges, text in messages:
+        body = b"AREA:%s\r\x01MSGID: %d:%d/%d %08x\r" % (AREA.encode(), az, anet, anode, serial)
+        body += b"".join(b"\x01" + k + b"\r" for k in kludges) + text + b"\r--- Handmade 1.0\r"
+        body += b" * Origin: Board Z (%d:%d/%d)\rSEEN-BY: %d/%d %d/%d\r\x01PATH: %d/%d %d/%d\r" % (
+            az, anet, anode, onet, onode, anet, anode, anet, anode, onet, onode)
+        out += struct.pack("<7H", 2, onode, dnode, onet, dnet, 0, 0) + date
+        out += b"All\0" + sender + b"\0" + b"The Daubrite Wall\0" + body + b"\0"
+    return out + b"\0\0"
+
+
 def Run(argv):
     done = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
     if done.returncode != 0:
         Fail("%s ended with %d: %s" % (" ".join(argv), done.returncode,
                                         (done.stdout + done.stderr).decode(errors="replace")))
     return done.stdout.decode(errors="replace")
+
+
+def CronLine():
+    """The exchange as README's crontab line gives it, without its schedule."""
+    readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "README.md")
+    with open(readme) as f:
+        lines = f.read().split("\n")
+    first = next(i for i, line in enumerate(lines) if line.strip().startswith("*/5 * * * * "))
+    command = [lines[first].strip()[len("*/5 * * * * "):]]
+    for line in lines[first + 1:]:
+        if not line.strip():
+            break
+        command.append(line.strip())
+    return " ".join(command)
+
+
+def RunCronLine(board, tool):
+    """README's crontab line run for the board, with the suite's tool and
+    the board's tosser settings; its exit status is the last command's."""
+    line = CronLine().replace("/opt/bbs/doors/daubrite", board.door).replace("daubrite-wall", tool)
+    line = re.sub(r"\bcrashmail\b", "crashmail SETTINGS " + board.prefs, line)
+    subprocess.run(["sh", "-c", line], stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+    time.sleep(1.1)
 
 
 def Exchange(boards, tool):
@@ -217,6 +276,86 @@ def Main(door, tool, examples):
                 texts = [t for t, _ in board.Entries()]
                 Expect("board %s's wall holds %r, not each line once" % (board.letter, texts),
                        sorted(texts) == want)
+
+            # Lines that look like the network's own arrive as typed.
+            odd = {a: ["--- I was here ---", " * Origin: my own (1:2/3)", "SEEN-BY: everybody who reads this"],
+                   b: ["AREA:51 is where the aliens are", "^A marks a kludge", "---"]}
+            for board, texts in odd.items():
+                for line in texts:
+                    Post(door, board.door, 1, line)
+            Exchange([a, b], tool)
+            Exchange([a, b], tool)
+            every_odd = sorted(odd[a] + odd[b])
+            for board in (a, b):
+                texts = [t for t, _ in board.Entries()][-6:]
+                Expect("board %s's wall ends with %r, not %r" % (board.letter, texts, every_odd),
+                       sorted(texts) == every_odd)
+
+            # A foreign board's packet, one message in UTF-8 and one in Latin-1.
+            handmade = [(b"Ren\xc3\xa9e", 0x7a000001, [b"CHRS: UTF-8 4"], "caf\xc3\xa9 cr\xc3\xa8me \xe2\x82\xac".encode("latin-1")),
+                        (b"Ren\xe9e", 0x7a000002, [b"CHRS: LATIN-1 2"], "na\xefve \xe0 la fran\xe7aise".encode("latin-1"))]
+            with open(os.path.join(a.root, "inbound", "7a000001.pkt"), "wb") as f:
+                f.write(Packet((99, 1, 2), (99, 1, 1), b"PKT12", (99, 1, 3), handmade))
+            a.Crashmail("TOSS")
+            a.Tool(tool, "net", "import")
+            got = a.Entries()[-2:]
+            want_letters = [("caf\xe9 cr\xe8me ?", "Ren\xe9e @ Board Z"), ("na\xefve \xe0 la fran\xe7aise", "Ren\xe9e @ Board Z")]
+            Expect("the packet's letters came in as %r, not %r" % (got, want_letters), got == want_letters)
+
+            # Ten lines posted on A between its export and its import, while
+            # ten of B's arrive and push them off A's wall; they still go out.
+            ten_b = ["B's line %d of ten" % n for n in range(1, 11)]
+            ten_a = ["A's line %d of ten" % n for n in range(1, 11)]
+            for line in ten_b:
+                Post(door, b.door, 1, line)
+            b.Tool(tool, "net", "export")
+            b.Crashmail("SCAN")
+            Run(["binkd", "-p", "-q", "-P", b.peer, b.binkd])
+            a.Tool(tool, "net", "export")
+            for line in ten_a:
+                Post(door, a.door, 1, line)
+            a.Crashmail("TOSS")
+            a.Tool(tool, "net", "import")
+            texts = [t for t, _ in a.Entries()]
+            Expect("A's wall holds %r, not B's ten" % texts, texts == ten_b)
+            Exchange([a, b], tool)
+            texts = [t for t, _ in b.Entries()]
+            Expect("B's wall holds %r, not A's ten" % texts, texts == ten_a)
+
+            # README's crontab line: a board whose exchange refuses its
+            # settings still tosses its mail.
+            settings = os.path.join(a.door, "WALLNET.CFG")
+            with open(settings) as f:
+                good = f.read()
+            with open(settings, "w") as f:
+                f.write(good + "STRAY setting\n")
+            Post(door, b.door, 1, "Mail goes on")
+            b.Tool(tool, "net", "export")
+            b.Crashmail("SCAN")
+            Run(["binkd", "-p", "-q", "-P", b.peer, b.binkd])
+            RunCronLine(a, tool)
+            Expect("A's tosser did not toss while the exchange refused its settings",
+                   b"Mail goes on" in AreaBodies(a.area))
+            with open(settings, "w") as f:
+                f.write(good)
+            RunCronLine(a, tool)
+            Expect("A's wall lacks B's line after the settings came right",
+                   [t for t, _ in a.Entries()][-1] == "Mail goes on")
+
+            # Every step again adds nothing.
+            walls, areas = [x.Wall() for x in (a, b)], [x.Messages(x.area) for x in (a, b)]
+            Exchange([a, b], tool)
+            Expect("a later exchange changed a wall", walls == [x.Wall() for x in (a, b)])
+            Expect("a later exchange added messages", areas == [x.Messages(x.area) for x in (a, b)])
+
+            # Each line is one message in each area: none lost, none twice.
+            posted = ["Hello from board A", "Hello from board B"] + list(lines) + every_odd + ten_a + ten_b + \
+                ["Mail goes on"]
+            for board in (a, b):
+                bodies = [x.decode("cp437") for x in AreaBodies(board.area)]
+                for line in posted:
+                    Expect("board %s's area holds %r %d times" % (board.letter, line, bodies.count(line)),
+                           bodies.count(line) == 1)
 
             for board in (a, b):
                 Expect("board %s's tosser put messages in BAD: %r" % (board.letter, board.Messages(board.bad)),

@@ -3,9 +3,13 @@
 #include "io/LineEditor.h"
 #include "state/CallState.h"
 #include "state/Text.h"
+#include "tool/EchoCharset.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <strings.h>
 #include <vector>
 
@@ -81,6 +85,12 @@ std::string SignatureOf(const std::string& name, const std::string& board) {
     return Trim(name.substr(0, nameWidth)) + joint + Trim(board.substr(0, boardWidth));
 }
 
+int DaysIn(int month, int year) {
+    constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return kDays[month] + (month == 1 && leap ? 1 : 0);
+}
+
 // The date of "21 Dec 26  02:08:07", or of "Sun 21 Dec 26 02:08", as the
 // wall writes it.
 std::string WallDateOf(const std::string& dateTime) {
@@ -101,9 +111,9 @@ std::string WallDateOf(const std::string& dateTime) {
             const std::string& year = words[i + 1];
             bool digits = day.size() <= 2 && year.size() == 2 &&
                           (day + year).find_first_not_of("0123456789") == std::string::npos;
-            if (!digits || std::stoi(day) < 1 || std::stoi(day) > 31) return {};
             // Two-digit years: 80 to 99 are the last century's.
-            std::string century = std::stoi(year) >= 80 ? "19" : "20";
+            std::string century = digits && std::stoi(year) >= 80 ? "19" : "20";
+            if (!digits || std::stoi(day) < 1 || std::stoi(day) > DaysIn(m, std::stoi(century + year))) return {};
             char text[11];
             std::snprintf(text, sizeof text, "%02d-%02d-%s%s", m + 1, std::stoi(day), century.c_str(),
                           year.c_str());
@@ -125,23 +135,80 @@ void ReadOrigin(const std::string& line, std::string& board, std::string& addres
     board = Trim(ShowableText(rest));
 }
 
+bool IsTearLine(const std::string& line) { return line == "---" || StartsWith(line, "--- "); }
+
+// What a reader or tosser could take for a line of the network's own, or
+// for the blank that shields one.
+bool NeedsShield(const std::string& text) {
+    return text.empty() || text[0] == ' ' || StartsWith(text, "---") || StartsWith(text, "SEEN-BY") ||
+           StartsWith(text, "AREA:");
+}
+
+// The offset of local time from UTC as the TZUTC kludge writes it, "0100"
+// or "-0500".
+std::string UtcOffsetText() {
+    time_t now = std::time(nullptr);
+    tm local {};
+    localtime_r(&now, &local);
+    // Offsets are within a day; the bound keeps the text in its four digits.
+    int minutes = static_cast<int>(std::clamp(local.tm_gmtoff / 60, -1439L, 1439L));
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%02d%02d", minutes < 0 ? "-" : "", std::abs(minutes) / 60,
+                  std::abs(minutes) % 60);
+    return text;
+}
+
+// The body without its kludges, area, tear, origin and seen-by lines;
+// `origin` gets the origin line. Only what ends the message is taken for
+// tear, origin and seen-by lines.
+std::vector<std::string> BodyLines(const std::vector<std::string>& lines, std::string& origin) {
+    std::size_t end = lines.size();
+    while (end > 0 && (lines[end - 1].empty() || StartsWith(lines[end - 1], "SEEN-BY:") ||
+                       StartsWith(lines[end - 1], "\x01")))
+        --end;
+    if (end > 0 && StartsWith(lines[end - 1], " * Origin:")) origin = lines[--end];
+    if (end > 0 && IsTearLine(lines[end - 1])) --end;
+    // The area line, when a tosser leaves one, is the text's first line
+    // past the kludges.
+    std::vector<std::string> body;
+    bool opened = false;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (StartsWith(lines[i], "\x01")) continue;
+        bool areaLine = !opened && StartsWith(lines[i], "AREA:");
+        opened = true;
+        if (!areaLine && !Trim(lines[i]).empty()) body.push_back(lines[i]);
+    }
+    return body;
+}
+
+// The body as one line: a line of its own, as a caller typed it (less the
+// shielding blank), or the lines' words joined by single blanks.
+std::string BodyText(const std::vector<std::string>& body) {
+    if (body.size() != 1) return OneLine(body);
+    const std::string& line = body[0];
+    return line[0] == ' ' ? line.substr(1) : line;
+}
+
 }  // namespace
 
-StoredMessage EchoMessageOf(const WallPiece& entry, const NetSettings& settings,
-                            const std::string& serial, const std::string& dateTime) {
+StoredMessage EchoMessageOf(const OutboundPost& post, const NetSettings& settings, const std::string& dateTime) {
     std::string here = AddressText(settings.address);
+    char serial[9];
+    std::snprintf(serial, sizeof serial, "%08x", static_cast<unsigned>(post.serial));
     StoredMessage message;
-    message.from = entry.signature;
+    message.from = post.signature;
     message.to = "All";
     message.subject = EchoSubject;
     message.dateTime = dateTime;
     message.origNet = static_cast<std::uint16_t>(settings.address.net);
     message.origNode = static_cast<std::uint16_t>(settings.address.node);
     message.attributes = kMessageLocal;
+    const std::string& text = post.text;
     message.text = "\x01MSGID: " + here + " " + serial + "\r" +
                    "\x01PID: " + ProductText() + "\r" +
                    "\x01" "CHRS: CP437 2\r" +
-                   Trim(entry.text) + "\r" +
+                   "\x01TZUTC: " + UtcOffsetText() + "\r" +
+                   (NeedsShield(text) ? " " : "") + text + "\r" +
                    "--- " + ProductText() + "\r" +
                    " * Origin: " + settings.origin + " (" + here + ")\r";
     return message;
@@ -149,26 +216,32 @@ StoredMessage EchoMessageOf(const WallPiece& entry, const NetSettings& settings,
 
 IncomingEntry IncomingEntryOf(const StoredMessage& message, const NetAddress& here) {
     IncomingEntry incoming;
-    std::vector<std::string> body;
-    std::string board, originAddress, idAddress;
-    for (const auto& line : TextLines(message.text)) {
+    auto lines = TextLines(message.text);
+    std::string idAddress, originLine, board, originAddress;
+    EchoCharset charset = EchoCharset::Cp437;
+    for (const auto& line : lines) {
         if (StartsWith(line, "\x01MSGID:")) {
             incoming.messageId = Trim(WithoutControlBytes(line.substr(7))).substr(0, kMostIdLength);
             idAddress = incoming.messageId.substr(0, incoming.messageId.find(' '));
-        } else if (StartsWith(line, " * Origin:")) {
-            ReadOrigin(line, board, originAddress);
-        } else if (!(StartsWith(line, "\x01") || StartsWith(line, "AREA:") ||
-                     StartsWith(line, "SEEN-BY:") || line == "---" || StartsWith(line, "--- "))) {
-            body.push_back(ShowableText(line));
+        } else if (StartsWith(line, "\x01" "CHRS:") || StartsWith(line, "\x01" "CHARSET:")) {
+            charset = EchoCharsetOf(line.substr(line.find(':') + 1), false);
+        } else if (StartsWith(line, "\x01" "CODEPAGE:")) {
+            charset = EchoCharsetOf(line.substr(line.find(':') + 1), true);
         }
     }
-    NetAddress sender;
+    std::vector<std::string> body;
+    for (const auto& line : BodyLines(lines, originLine)) body.push_back(ShowableText(Cp437Of(line, charset)));
+    if (!originLine.empty()) ReadOrigin(Cp437Of(originLine, charset), board, originAddress);
+    NetAddress sender, claimed;
     bool fromId = ParseAddress(idAddress, sender);
+    bool originHere = ParseAddress(originAddress, claimed) && AddressText(claimed) == AddressText(here);
     if (!fromId && ParseAddress(originAddress, sender)) fromId = true;
     incoming.fromHere = fromId && AddressText(sender) == AddressText(here);
+    // Another board's message never goes on the wall under this board's name.
+    if (originHere && !incoming.fromHere) board.clear();
     if (board.empty() && fromId) board = AddressText(sender);
-    incoming.text = Trim(OneLine(body).substr(0, LineLimit));
-    incoming.signature = SignatureOf(Trim(ShowableText(message.from)), board);
+    incoming.text = BodyText(body).substr(0, LineLimit);
+    incoming.signature = SignatureOf(Trim(ShowableText(Cp437Of(message.from, charset))), board);
     incoming.date = WallDateOf(message.dateTime);
     return incoming;
 }

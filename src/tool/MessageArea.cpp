@@ -11,13 +11,11 @@ namespace {
 // More than any echomail message holds; a bigger file is read this far.
 constexpr std::size_t kMostMessageBytes = 64 * 1024;
 constexpr unsigned kFirstFreeNumber = 2;
-constexpr unsigned kMostTries = 1000;
+// A tosser writing the area at the same moment takes numbers one by one; a
+// try is one link(), so many are cheap.
+constexpr std::size_t kMostTries = 100000;
 
-std::string PathOf(const std::string& areaPath, unsigned number) {
-    return areaPath + "/" + std::to_string(number) + ".msg";
-}
-
-// The number of "123.msg" (any case); 0 for any other name.
+// The number of "123.msg" (any case, leading zeros too); 0 for any other name.
 unsigned NumberOf(const std::string& name) {
     auto dot = name.find('.');
     if (dot == 0 || dot == std::string::npos || dot > 9 || strcasecmp(name.c_str() + dot, ".msg") != 0)
@@ -28,28 +26,36 @@ unsigned NumberOf(const std::string& name) {
 
 }  // namespace
 
-std::vector<unsigned> MessageNumbers(const std::string& areaPath) {
-    std::vector<unsigned> numbers;
-    for (const auto& name : DirectoryNames(areaPath))
-        if (unsigned number = NumberOf(name)) numbers.push_back(number);
-    std::sort(numbers.begin(), numbers.end());
-    return numbers;
+std::vector<AreaMessage> ListArea(const std::string& areaPath) {
+    std::vector<AreaMessage> messages;
+    for (auto& name : DirectoryNames(areaPath))
+        if (unsigned number = NumberOf(name)) messages.push_back({number, std::move(name)});
+    std::sort(messages.begin(), messages.end(),
+              [](const AreaMessage& a, const AreaMessage& b) { return a.number < b.number; });
+    return messages;
 }
 
-std::optional<StoredMessage> ReadMessage(const std::string& areaPath, unsigned number) {
+AreaRead ReadMessage(const std::string& areaPath, const AreaMessage& listed) {
+    AreaRead read;
     try {
-        return ParseStoredMessage(ReadFileBytes(PathOf(areaPath, number), kMostMessageBytes));
+        auto bytes = ReadSettledFileBytes(areaPath + "/" + listed.name, kMostMessageBytes);
+        read.settled = bytes.has_value();
+        if (bytes) read.message = ParseStoredMessage(*bytes);
     } catch (const DoorFailure&) {
-        return std::nullopt;
     }
+    return read;
 }
 
-unsigned AddMessage(const std::string& areaPath, const StoredMessage& message) {
-    auto numbers = MessageNumbers(areaPath);
-    unsigned number = std::max(kFirstFreeNumber, numbers.empty() ? 0 : numbers.back() + 1);
-    std::string bytes = StoredMessageBytes(message);
-    // A tosser writing at the same moment may take the number first.
-    for (unsigned tries = 0; !PublishNewFile(PathOf(areaPath, number), bytes); ++tries, ++number)
-        if (tries == kMostTries) Fail(kNoFileAccessFailure);
-    return number;
+AreaWriter::AreaWriter(std::string areaPath) : areaPath_(std::move(areaPath)) {
+    auto messages = ListArea(areaPath_);
+    next_ = std::max(kFirstFreeNumber, messages.empty() ? 0 : messages.back().number + 1);
+}
+
+unsigned AreaWriter::Add(const StoredMessage& message) {
+    unsigned first = next_;
+    std::size_t taken = PublishNewFile(areaPath_, StoredMessageBytes(message),
+                                       [first](std::size_t k) { return std::to_string(first + k) + ".msg"; },
+                                       kMostTries);
+    next_ = first + static_cast<unsigned>(taken) + 1;
+    return next_ - 1;
 }

@@ -1,14 +1,15 @@
 #include "tool/NetExchange.h"
 
 #include "platform/Platform.h"
-#include "tool/BadUse.h"
+#include "state/Text.h"
 #include "tool/EchoEntry.h"
 #include "tool/LockWaitSignals.h"
 #include "tool/MessageArea.h"
 #include "tool/NetSeen.h"
 #include "tool/NetSettings.h"
-#include "tool/WallToShow.h"
 #include "wall/ChangeWall.h"
+#include "wall/OutboundPosts.h"
+#include "wall/WallEntry.h"
 #include "wall/WallStore.h"
 
 #include <unordered_set>
@@ -20,13 +21,6 @@ constexpr std::size_t kImportReadLines = WallRewriteLines - 2;
 
 std::string Counted(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " entry" : " entries");
-}
-
-// Entries posted here the same day go out with the time of the export, so
-// that a message sent right after its post carries that hour.
-std::string MessageDate(const std::string& wallDate) {
-    bool today = wallDate == platform.clock->DateText();
-    return MessageDateOf(wallDate, today ? platform.clock->TimeText() : "00:00:00");
 }
 
 std::string MessageIdKey(const IncomingEntry& incoming, const StoredMessage& message) {
@@ -44,31 +38,47 @@ NetSettings StartExchange() {
     return settings;
 }
 
+std::string IdentityAt(const NetSettings& settings, const AreaMessage& listed) {
+    auto read = ReadMessage(settings.areaPath, listed);
+    return read.message ? MessageIdKey(IncomingEntryOf(*read.message, settings.address), *read.message) : "";
+}
+
+// Where this run's reading of the area begins: past the message the mark
+// names. That is under the mark's number until the tosser renumbers the
+// area, then under a lower one; when it is gone, at the start.
+std::size_t FirstToRead(const std::vector<AreaMessage>& area, const NetSeen& seen, const NetSettings& settings) {
+    const AreaMark& mark = seen.mark;
+    if (mark.area != settings.areaPath || mark.number == 0) return 0;
+    std::size_t i = area.size();
+    while (i > 0 && area[i - 1].number > mark.number) --i;
+    for (; i > 0; --i)
+        if (IdentityAt(settings, area[i - 1]) == mark.identity) return i;
+    return 0;
+}
+
 }  // namespace
 
 std::string NetExport() {
     NetSettings settings = StartExchange();
-    NetSeen seen;
     std::size_t sent = 0;
-    ChangeWall(WallViewLines + 1, [&](std::vector<std::string> lines) {
-        if (lines.size() > WallViewLines || !InWallLayout(lines))
-            throw BadUse{std::string(WallFileName) + " is not in the layout the door writes; nothing is sent"};
-        seen = ReadNetSeen();
-        for (const auto& entry : EntriesOf(lines)) {
-            std::string key = EntryKey(entry.text, entry.signature, entry.date);
-            if (Knows(seen, key)) continue;
-            // The serial comes from the entry itself: an export cut short
-            // and run again sends the same id, which the tosser takes for a
-            // duplicate.
-            std::string serial = HashText(AddressText(settings.address) + '\0' + key);
-            AddMessage(settings.areaPath, EchoMessageOf(entry, settings, serial, MessageDate(entry.date)));
-            Remember(seen, key);
-            Remember(seen, MessageKey(AddressText(settings.address) + " " + serial));
-            ++sent;
+    // Only the lock is wanted, taken as a post takes it: what goes out is
+    // what the door recorded, whatever the wall holds now.
+    ChangeWall(1, [](std::vector<std::string> lines) { return lines; }, StopOnSignal, [&] {
+        Outbound outbound = ReadOutbound();
+        if (outbound.posts.empty()) return;
+        // A failure part of the way keeps the posts not yet sent for the
+        // next export, and only those.
+        try {
+            AreaWriter area(settings.areaPath);
+            for (const auto& post : outbound.posts) {
+                area.Add(EchoMessageOf(post, settings, MessageDateOf(post.date, post.time)));
+                ++sent;
+            }
+        } catch (...) {
+            if (sent) ClearOutbound(outbound, sent);
+            throw;
         }
-        return lines;
-    }, StopOnSignal, [&] {
-        if (sent) WriteNetSeen(seen);
+        ClearOutbound(outbound, sent);
     });
     return "Exported " + Counted(sent) + " to " + settings.areaPath + "\n";
 }
@@ -77,21 +87,28 @@ std::string NetImport() {
     NetSettings settings = StartExchange();
     NetSeen seen;
     std::size_t posted = 0, met = 0;
+    AreaMark before;
     ChangeWall(kImportReadLines, [&](std::vector<std::string> lines) {
         // An empty wall file counts as the blank wall.
         if (lines.empty()) lines.assign(BlankWallLines, "");
         seen = ReadNetSeen();
-        std::size_t known = seen.keys.size();
+        before = seen.mark;
         std::unordered_set<std::string> onWall;
-        for (const auto& entry : EntriesOf(lines)) onWall.insert(EntryKey(entry.text, entry.signature, entry.date));
-        for (unsigned number : MessageNumbers(settings.areaPath)) {
-            auto message = ReadMessage(settings.areaPath, number);
-            if (!message || (message->attributes & kMessagePrivate)) continue;
-            IncomingEntry incoming = IncomingEntryOf(*message, settings.address);
-            std::string idKey = MessageIdKey(incoming, *message);
-            if (Knows(seen, idKey)) continue;
+        for (const auto& entry : SplitWall(lines))
+            if (entry.isEntry) onWall.insert(EntryKey(entry.text, entry.signature, entry.date));
+        auto area = ListArea(settings.areaPath);
+        // The mark moves up to the first message still being written.
+        bool held = false;
+        for (std::size_t i = FirstToRead(area, seen, settings); i < area.size(); ++i) {
+            auto read = ReadMessage(settings.areaPath, area[i]);
+            if (!read.settled) held = true;
+            if (!read.message) continue;
+            IncomingEntry incoming = IncomingEntryOf(*read.message, settings.address);
+            std::string idKey = MessageIdKey(incoming, *read.message);
+            if (!held) seen.mark = {settings.areaPath, area[i].number, idKey};
+            if ((read.message->attributes & kMessagePrivate) || Knows(seen, idKey)) continue;
             Remember(seen, idKey);
-            if (incoming.fromHere || incoming.text.empty()) continue;
+            if (incoming.fromHere || Trim(incoming.text).empty()) continue;
             std::string date = incoming.date.empty() ? platform.clock->DateText() : incoming.date;
             std::string key = EntryKey(incoming.text, incoming.signature, date);
             if (Knows(seen, key) || onWall.count(key)) continue;
@@ -99,10 +116,10 @@ std::string NetImport() {
             lines = TrimmedWall(std::move(lines), WallEntryLines(incoming.text, incoming.signature, date));
             ++posted;
         }
-        met = seen.keys.size() - known;
+        met = seen.added.size();
         return lines;
     }, StopOnSignal, [&] {
-        if (met) WriteNetSeen(seen);
+        if (met || !(seen.mark == before)) WriteNetSeen(seen);
     });
     return "Imported " + Counted(posted) + " from " + settings.areaPath + "\n";
 }

@@ -27,7 +27,7 @@ void Take(NetSettings& settings, const std::string& key, const std::string& valu
     if (key == "AREA") {
         if (value.empty() || value[0] != '/') throw Refusal("AREA must be the area's full path");
         try {
-            DirectoryNames(value);
+            CheckDirectory(value);
         } catch (const DoorFailure&) {
             throw Refusal("AREA " + value + " is no directory this user can read");
         }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "wall/OutboundPosts.h"
+
 #include <string>
 
 // The wall's echo area on a network of boards: where the tosser keeps its
 // messages, this board's address and its origin line, from one small file
-// in the door directory.
-inline constexpr char NetSettingsName[] = "WALLNET.CFG";
+// in the door directory, NetSettingsName.
 
 struct NetAddress {
     unsigned zone = 0, net = 0, node = 0, point = 0;

@@ -4,6 +4,7 @@
 #include "io/Output.h"
 #include "platform/Platform.h"
 #include "wall/ChangeWall.h"
+#include "wall/OutboundPosts.h"
 #include "wall/WallEntry.h"
 
 void PostEntry(const std::string& text, const std::string& signature) {
@@ -17,7 +18,7 @@ void PostEntry(const std::string& text, const std::string& signature) {
         Local().NewLine();
         Local().Print(" Adding callers words of wisdom to the wall...");
         return TrimmedWall(std::move(old), entry);
-    }, WatchWhileWaiting);
+    }, WatchWhileWaiting, [&] { RecordOutbound(text, signature); });
     Local().SetForeground(Pc::kLightGreen + Pc::kBlink);
     Local().PrintLine("  Done!");
     Local().SetForeground(Pc::kWhite);

@@ -40,6 +40,8 @@ std::vector<std::string> NamesHere() {
     return names;
 }
 
+std::string MessageName(std::size_t number) { return std::to_string(number) + ".msg"; }
+
 // A file-size limit for this process while it lives, its signal ignored as
 // the door ignores it, so that a write fails part way as on a full disk.
 class FileSizeLimit {
@@ -434,7 +436,7 @@ TEST_F(DosFilesTest, AFailedReadOrWriteClosesWhatItOpenedAndLeavesNoFile) {
         {"a directory appended to", 75, [] { AppendFile log("adir"); }},
         {"a new file too long", 61, [&] { CreateNewFile("new.txt", many); }},
         {"a replace too long", 61, [&] { ReplaceFile("wall.txt", many); }},
-        {"a published file too long", 61, [&] { PublishNewFile("message.msg", std::string(200, 'x')); }},
+        {"a published file too long", 61, [&] { PublishNewFile(".", std::string(200, 'x'), MessageName, 1); }},
     };
     std::vector<std::string> before = NamesHere();
     std::size_t open = OpenDescriptors();
@@ -451,9 +453,11 @@ TEST_F(DosFilesTest, AFailedReadOrWriteClosesWhatItOpenedAndLeavesNoFile) {
 }
 
 TEST_F(DosFilesTest, APublishedFileTakesOnlyAFreeNameAndLeavesNothingBeside) {
-    EXPECT_TRUE(PublishNewFile("message.msg", "first"));
-    EXPECT_FALSE(PublishNewFile("message.msg", "second"));
-    EXPECT_EQ(ReadFile("message.msg"), "first");
-    EXPECT_EQ(NamesHere(), std::vector<std::string>{"message.msg"});
-    EXPECT_EQ(ReadFileBytes("message.msg", 3), "fir");
+    EXPECT_EQ(PublishNewFile(".", "first", MessageName, 2), 0u);
+    EXPECT_EQ(PublishNewFile(".", "second", MessageName, 2), 1u);
+    EXPECT_EQ(FailureOf([] { PublishNewFile(".", "third", MessageName, 2); }), 75);
+    EXPECT_EQ(ReadFile("0.msg"), "first");
+    EXPECT_EQ(ReadFile("1.msg"), "second");
+    EXPECT_EQ(NamesHere(), (std::vector<std::string>{"0.msg", "1.msg"}));
+    EXPECT_EQ(ReadFileBytes("0.msg", 3), "fir");
 }
