@@ -30,10 +30,6 @@ constexpr double kSendTimeout = 60;
 // sysop's keys and the signals again.
 constexpr int kRoomPollMs = 200;
 constexpr char kStandardIo[] = "stdio";
-// How much longer than its bytes' time at the line's speed the door keeps
-// the line open after its last output, for a board that passes the output
-// on only while the door runs.
-constexpr double kLingerMargin = 0.25;
 // How often that wait looks at the modem lines and the output queue.
 constexpr int kLingerPollMs = 10;
 
@@ -100,6 +96,7 @@ void TermiosPort::OpenDevice(const std::string& device, Handshake handshake) {
     inFd_ = outFd_ = fd;
     isTerminal_ = true;
     bytesPerSecond_ = BytesPerSecond(cfgetospeed(&saved_));
+    pace_.SetSpeed(bytesPerSecond_);
     // Raw bytes both ways; the speed and framing stay as the board set them.
     termios raw = saved_;
     raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
@@ -174,7 +171,7 @@ void TermiosPort::SendString(const std::string& bytes) {
         ssize_t n = write(outFd_, bytes.data() + done, len);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-            Queue(static_cast<std::size_t>(n));
+            pace_.Sent(static_cast<std::size_t>(n), clock_.Now());
             lastTaken = clock_.Now();
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
             // The call ends at its next step once an event waits, so what
@@ -206,6 +203,7 @@ int TermiosPort::ReadChar() {
     if (received_.empty()) return 0;
     int c = received_.front();
     received_.pop_front();
+    pace_.InputTaken();
     return c;
 }
 
@@ -228,29 +226,17 @@ void TermiosPort::SetDtr(int on) {
     if (!on) dtrDropped_ = true;
 }
 
-void TermiosPort::Queue(std::size_t sent) {
-    double now = clock_.Now();
-    queued_ = Unsent(now) + static_cast<double>(sent);
-    queuedAt_ = now;
-}
-
-double TermiosPort::Unsent(double now) const {
-    return std::max(0.0, queued_ - (now - queuedAt_) * bytesPerSecond_);
-}
-
 // Keeps the line open until it has passed on the door's last output: on a
 // serial line until the output queue is empty; elsewhere (TIOCOUTQ reads 0
-// on a pseudo-terminal) for that output's time at the line's speed and a
-// margin. A hang-up, a signal or a sysop's key ends the wait at once.
+// on a pseudo-terminal) as the pace says. A hang-up, a signal or a sysop's
+// key ends the wait at once.
 void TermiosPort::LetTheLineEmpty() {
     DrainSignalWakes();
     if (hungUp_ || dtrDropped_ || HangupSignalsSoFar() != signalsAtOpen_) return;
     double now = clock_.Now();
-    double unsent = Unsent(now);
     int queuedOut = 0;
-    if (haveModemLines_ && ioctl(outFd_, TIOCOUTQ, &queuedOut) == 0)
-        unsent = std::max(unsent, static_cast<double>(queuedOut));
-    double until = now + unsent / bytesPerSecond_ + kLingerMargin;
+    bool queueKnown = haveModemLines_ && ioctl(outFd_, TIOCOUTQ, &queuedOut) == 0;
+    double until = now + pace_.LingerSeconds(now, queueKnown ? queuedOut : -1);
     for (double left; (left = until - clock_.Now()) > 0;) {
         if (haveModemLines_ && ioctl(outFd_, TIOCOUTQ, &queuedOut) == 0 && queuedOut == 0) {
             tcdrain(outFd_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/line/OutputPace.h"
 
 #include <deque>
 #include <termios.h>
@@ -41,8 +42,6 @@ private:
     void Fill();
     void LoseCarrier();
     void WaitForRoom();
-    void Queue(std::size_t sent);
-    double Unsent(double now) const;
     void LetTheLineEmpty();
 
     Clock& clock_;
@@ -59,11 +58,10 @@ private:
     bool hungUp_ = false;
     bool stalled_ = false;  // output was dropped for an ending under way
     // The line's speed in bytes a second, and what it may not have passed
-    // on yet of what was written, as of a time: a pseudo-terminal keeps no
-    // count of what the board has still to read.
+    // on yet of the last output: a pseudo-terminal keeps no count of what
+    // the board has still to read.
     double bytesPerSecond_ = 3840;
-    double queued_ = 0;
-    double queuedAt_ = 0;
+    OutputPace pace_{bytesPerSecond_};
     unsigned signalsAtOpen_ = 0;
     std::deque<unsigned char> received_;
 };
