@@ -17,7 +17,7 @@
 #include "platform/Failure.h"
 #include "platform/Platform.h"
 #include "platform/SystemLog.h"
-#include "wall/WallStore.h"
+#include "wall/NewWall.h"
 
 #include <cstdio>
 #include <exception>

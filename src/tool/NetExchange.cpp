@@ -9,6 +9,7 @@
 #include "tool/NetSettings.h"
 #include "tool/WallToShow.h"
 #include "wall/ChangeWall.h"
+#include "wall/NewWall.h"
 #include "wall/WallStore.h"
 
 #include <unordered_set>

@@ -271,6 +271,25 @@ TEST(WallTool, CtrlCWhileAnotherHoldsTheLockChangesNothing) {
     EXPECT_EQ(Snapshot(door.dir), before);
 }
 
+TEST(WallTool, BeforeTheFirstCallAnsShowsTheBlankWallTheFirstCallLeavesForTheLogon) {
+    DoorProcess door;
+    auto before = Snapshot(door.dir);
+    auto ans = RunTool({"-C", door.dir, "ans"});
+    auto plain = RunTool({"-C", door.dir, "ans", "--plain"});
+    ASSERT_EQ(ans.code, 0) << ans.err;
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    EXPECT_EQ(Snapshot(door.dir), before) << "ans writes nothing";
+    // The brick rows with the blank wall's twenty empty lines between them.
+    EXPECT_EQ(plain.out.rfind("\xB0\xB0\xB0\xB0\xB0\xB2", 0), 0u);
+    EXPECT_EQ(std::count(plain.out.begin(), plain.out.end(), '\n'), 22) << plain.out;
+
+    door.StartRemoteCall();
+    ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "q"));
+    EXPECT_EQ(door.WaitForExit(), 0);
+    EXPECT_EQ(door.ReadFile("DAUBRITE.ANS"), ans.out);
+    EXPECT_EQ(door.ReadFile("DAUBRITE.ASC"), plain.out);
+}
+
 TEST(WallTool, BadUseEndsWithOneLineAndExitTwoAndWritesNothing) {
     DoorProcess door;
     DoorProcess noWall;
@@ -299,7 +318,6 @@ TEST(WallTool, BadUseEndsWithOneLineAndExitTwoAndWritesNothing) {
         {&door, {"remove", "1", "2"}},
         {&noWall, {"list"}},
         {&noWall, {"remove", "1"}},
-        {&noWall, {"ans"}},
         {&noWall, {"html"}},
         {&noWall, {"json"}},
         {&handEdited, {"remove", "1"}},
