@@ -1,5 +1,7 @@
 #include "wall/DisplayFiles.h"
 
+#include "state/Text.h"
+#include "io/ColourCodes.h"
 #include "io/Output.h"
 #include "platform/Failure.h"
 #include "platform/files/AtomicReplace.h"
@@ -12,8 +14,31 @@ namespace {
 std::string* kept = nullptr;
 bool keptInColour = false;
 
+constexpr char kBoxLine = '\xB3';  // code page 437's look-alike of '|'
+
+// A board reads its own codes in the files its logon shows: WWIV's and
+// Mystic's |-codes (|12, |@N, |[, |{...}), ENiGMA's |-colours and %-codes,
+// Synchronet's @-codes and Ctrl-A. A caller's text must show as typed, so
+// no control byte goes out and each code's lead-in is followed by what no
+// board takes into a code: in colour, the line's own colour once more, which
+// shows nothing; in plain text, a space taken back at once, and '|' becomes
+// the box line that looks alike.
+std::string ShownAsTyped(const std::string& text, const std::string& colourAgain) {
+    std::string shown;
+    for (char c : WithoutControlBytes(text)) {
+        bool leadIn = c == '|' || c == '%' || c == '@';
+        if (!leadIn) shown += c;
+        else if (!colourAgain.empty()) shown += c + colourAgain;
+        else if (c == '|') shown += kBoxLine;
+        else shown += std::string(1, c) + " \b";
+    }
+    return shown;
+}
+
 void Keep(const std::string& text, Colour colour, int blankBefore, int blankAfter, int newline) {
-    *kept += TextOnLine(text, colour, blankBefore, blankAfter, newline, keptInColour);
+    std::string colourAgain;
+    if (keptInColour) colourAgain = FindColourCode(colour) ? ColourSequence(colour) : ResetSequence();
+    *kept += TextOnLine(ShownAsTyped(text, colourAgain), colour, blankBefore, blankAfter, newline, keptInColour);
 }
 
 }  // namespace

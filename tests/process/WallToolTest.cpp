@@ -117,6 +117,29 @@ TEST(WallTool, EveryPostLeavesTheDisplayFilesAsAnsPrintsThem) {
     }
 }
 
+TEST(WallTool, APostedLineOfBoardCodesShowsAsTypedAtLogonAndInTheDoor) {
+    DoorProcess door;
+    door.WriteFile("DAUBRITE.DAT", FullWall());
+    door.StartRemoteCall();
+    ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "a"));
+    ASSERT_TRUE(door.CallerAnswers("\x1b[1;37m  \x1b[0m", "|12x|@N%UN@USER@\r"));
+    ASSERT_TRUE(door.CallerAnswers("> \x1b[0m", "n"));
+    ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "r"));
+    // The door's own reading is no board's file: the line goes out as it is.
+    ASSERT_TRUE(door.CallerAnswers("  < ENTER >", "\r"));
+    EXPECT_NE(door.callerBytes.find(" |12x|@N%UN@USER@\r\n"), std::string::npos);
+    ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "q"));
+    EXPECT_EQ(door.WaitForExit(), 0);
+    const std::string ans = door.ReadFile("DAUBRITE.ANS");
+    const std::string asc = door.ReadFile("DAUBRITE.ASC");
+    EXPECT_EQ(ans.find("|1"), std::string::npos);
+    EXPECT_EQ(ans.find("|@"), std::string::npos);
+    EXPECT_EQ(ans.find("%U"), std::string::npos);
+    EXPECT_EQ(ans.find("@U"), std::string::npos);
+    EXPECT_NE(ans.find("|\x1b[1;"), std::string::npos) << "the colour once more after the lead-in";
+    EXPECT_NE(asc.find(" \xB3" "12x\xB3@ \bN% \bUN@ \bUSER@ \b\r\n"), std::string::npos) << asc;
+}
+
 TEST(WallTool, HtmlIsASelfContainedPageWithTheCallersTextEscaped) {
     DoorProcess door;
     door.WriteFile("DAUBRITE.DAT", Entry("<script>alert(\"x\")</script> & Caf\x82", "<b>me</b>") + Entry("plain", "Ann"));
