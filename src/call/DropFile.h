@@ -6,7 +6,14 @@
 std::string LongDateOf(const std::string& dateText);
 void BuildLongDate();
 
-// The first 35 lines of DOOR.SYS in the configured directory.
+inline constexpr char Door32Name[] = "DOOR32.SYS";
+
+// The drop file a call reads in the configured directory: DOOR.SYS, or
+// DOOR32.SYS where the board wrote that alone.
+std::string DropFileName();
+
+// The first 35 lines of DOOR.SYS in the configured directory, or DOOR32.SYS
+// laid out as those lines, with the line it hands over.
 void ReadDropFile();
 
 // Fills the caller's name, speed text, security level, time left, graphics

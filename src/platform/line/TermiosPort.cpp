@@ -80,13 +80,33 @@ void TermiosPort::OpenStreams() {
     if (inFd_ < 0 || outFd_ < 0) Fail(kNoDeviceFailure);
     savedInFlags_ = fcntl(inFd_, F_GETFL);
     savedOutFlags_ = fcntl(outFd_, F_GETFL);
+    sharedFlags_ = true;
     fcntl(inFd_, F_SETFL, savedInFlags_ | O_NONBLOCK);
     fcntl(outFd_, F_SETFL, savedOutFlags_ | O_NONBLOCK);
+}
+
+void TermiosPort::OpenHandle(int handle, bool telnet) {
+    signalsAtOpen_ = HangupSignalsSoFar();
+    std::string name = "handle " + std::to_string(handle);
+    int fd = handle >= 0 ? fcntl(handle, F_DUPFD_CLOEXEC, 3) : -1;
+    if (fd < 0) FailOn(name, kNoDeviceFailure, handle >= 0 ? std::strerror(errno) : "no such handle");
+    telnet_ = telnet;
+    // Its file flags are the board's, shared with this copy: given back.
+    savedInFlags_ = savedOutFlags_ = fcntl(fd, F_GETFL);
+    sharedFlags_ = true;
+    fcntl(fd, F_SETFL, savedInFlags_ | O_NONBLOCK);
+    if (isatty(fd)) return TakeTerminal(fd, name, Handshake::kNone);
+    inFd_ = outFd_ = fd;
+    boardKeepsLine_ = true;
 }
 
 void TermiosPort::OpenDevice(const std::string& device, Handshake handshake) {
     int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) FailOn(device, errno);
+    TakeTerminal(fd, device, handshake);
+}
+
+void TermiosPort::TakeTerminal(int fd, const std::string& device, Handshake handshake) {
     if (tcgetattr(fd, &saved_) != 0) {
         int err = errno;
         close(fd);
@@ -139,7 +159,13 @@ void TermiosPort::Take(bool keep) {
         if (room == 0) return;
         ssize_t n = read(inFd_, buf, std::min(room, sizeof buf));
         if (n > 0) {
-            if (keep) received_.insert(received_.end(), buf, buf + n);
+            if (keep && telnet_) {
+                std::string keys;
+                telnetIn_.Take(buf, static_cast<std::size_t>(n), keys);
+                received_.insert(received_.end(), keys.begin(), keys.end());
+            } else if (keep) {
+                received_.insert(received_.end(), buf, buf + n);
+            }
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -161,8 +187,10 @@ void TermiosPort::WaitForRoom() {
     if (inFd_ >= 0) Fill();
 }
 
-void TermiosPort::SendString(const std::string& bytes) {
+void TermiosPort::SendString(const std::string& text) {
     if (outFd_ < 0) return;
+    std::string escaped;
+    const std::string& bytes = telnet_ ? (escaped = TelnetEscaped(text)) : text;
     std::size_t done = 0;
     double lastTaken = clock_.Now();
     while (done < bytes.size()) {
@@ -232,7 +260,7 @@ void TermiosPort::SetDtr(int on) {
 // key ends the wait at once.
 void TermiosPort::LetTheLineEmpty() {
     DrainSignalWakes();
-    if (hungUp_ || dtrDropped_ || HangupSignalsSoFar() != signalsAtOpen_) return;
+    if (boardKeepsLine_ || hungUp_ || dtrDropped_ || HangupSignalsSoFar() != signalsAtOpen_) return;
     double now = clock_.Now();
     int queuedOut = 0;
     bool queueKnown = haveModemLines_ && ioctl(outFd_, TIOCOUTQ, &queuedOut) == 0;
@@ -260,11 +288,12 @@ void TermiosPort::ClosePort() {
         // sysop dropped DTR on purpose.
         if (!dtrDropped_) restore.c_cflag &= ~HUPCL;
         tcsetattr(inFd_, TCSANOW, &restore);
-    } else {
-        fcntl(inFd_, F_SETFL, savedInFlags_);
-        fcntl(outFd_, F_SETFL, savedOutFlags_);
-        close(outFd_);
     }
+    if (sharedFlags_) {
+        fcntl(inFd_, F_SETFL, savedInFlags_);
+        if (outFd_ != inFd_) fcntl(outFd_, F_SETFL, savedOutFlags_);
+    }
+    if (outFd_ != inFd_) close(outFd_);
     close(inFd_);
     inFd_ = outFd_ = -1;
 }
