@@ -1,6 +1,8 @@
 #!/bin/sh
 # Runs the door for one node of a Linux board that gives the caller to the
 # door on standard input and output. Usage: run-daubrite.sh NODE
+# With --door32 first, for a board that hands the door the caller's socket
+# and names it in DOOR32.SYS: the door reads that file and the line it names.
 # Install it in the shared door directory, beside NODE1.CFG, NODE2.CFG, ...
 # (each naming that node's drop-file directory on its first line).
 #
@@ -15,6 +17,15 @@ door=daubrite
 complain() {
   logger -t run-daubrite -p user.err "$*" >/dev/null 2>&1
 }
+
+if [ "$1" = --door32 ]; then
+  shift
+  case $1 in
+    '' | *[!0-9]*) complain "no node number (got \"$1\"); the door ends with its usage error" ;;
+  esac
+  [ -f "NODE$1.CFG" ] || complain "no NODE$1.CFG in $(pwd) for node $1"
+  DAUBRITE_DROPFILE=DOOR32.SYS exec "$door" ${1:+"NODE$1.CFG"}
+fi
 
 case $1 in
   '' | *[!0-9]*)

@@ -8,8 +8,12 @@
 #include "log/ActivityLog.h"
 #include "platform/files/DosNames.h"
 #include "platform/files/DosReaders.h"
+#include "platform/files/NodeClaim.h"
 #include "platform/line/Pause.h"
 #include "platform/Platform.h"
+#include "platform/SystemLog.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -64,6 +68,11 @@ void TakeDoor32(const std::vector<std::string>& lines) {
 }  // namespace
 
 std::string DropFileName() {
+    // Boards that write both files tell which to take in the environment.
+    if (const char* told = std::getenv(DropFileVariable)) {
+        std::string name = UpperCase(told);
+        if (name == Door32Name || name == "DOOR.SYS") return name;
+    }
     const std::string& dir = call.config.dropPath;
     return !FileExists(dir + "DOOR.SYS") && FileExists(dir + Door32Name) ? Door32Name : "DOOR.SYS";
 }
@@ -72,6 +81,13 @@ void ReadDropFile() {
     std::string name = DropFileName();
     if (name == Door32Name) return TakeDoor32(ReadLines(call.config.dropPath + name, kDoor32Lines));
     call.caller.dropLines = ReadLines(call.config.dropPath + name, 35);
+}
+
+void ClaimDropFile() {
+    std::string path = ResolvePath(call.config.dropPath + DropFileName());
+    if (ClaimNode(DirectoryOf(path))) return;
+    SendToSystemLog("another call of the door on this node has not ended (did the board miss a hang-up?): "
+                    "both read " + AbsolutePath(path));
 }
 
 void TakeCallerValues() {

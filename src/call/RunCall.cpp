@@ -80,6 +80,7 @@ void LogArrival() {
     ReadConfig(UpperCase(Trim(call.commandText)));
     BuildLongDate();
     ReadDropFile();
+    ClaimDropFile();
     PrepareWallStore();
     TakeCallerValues();
     CheckSecurity();

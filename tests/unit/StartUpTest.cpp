@@ -104,7 +104,7 @@ TEST_F(StartUpTest, Door32SysStandsInWhereTheBoardWritesItAlone) {
     }
 }
 
-TEST_F(StartUpTest, Door32SysWithAnUnknownCommTypeIsABadPortAndDoorSysComesFirst) {
+TEST_F(StartUpTest, Door32SysWithAnUnknownCommTypeIsABadPortAndDoorSysComesFirstUnlessTold) {
     std::filesystem::remove("DOOR.SYS");
     WriteFile("DOOR32.SYS", "3\r\n7\r\n38400\r\nB\r\n1\r\nMARY\r\nM\r\n30\r\n25\r\n1\r\n2\r\n");
     EXPECT_EQ(Run(), 0);
@@ -118,6 +118,18 @@ TEST_F(StartUpTest, Door32SysWithAnUnknownCommTypeIsABadPortAndDoorSysComesFirst
     EXPECT_EQ(call.caller.name, "FROM DOOR SYS");
     EXPECT_EQ(scripted.openedPort, 2);
     EXPECT_EQ(scripted.openedHandle, -1);
+
+    // Where the board writes both, the environment may name either.
+    WriteFile("DOOR32.SYS", "2\r\n7\r\n38400\r\nB\r\n1\r\nMARY\r\nM\r\n30\r\n25\r\n1\r\n2\r\n");
+    for (auto [told, name] : {std::pair{"door32.sys", "MARY"}, std::pair{"DOOR.SYS", "FROM DOOR SYS"}}) {
+        setenv("DAUBRITE_DROPFILE", told, 1);
+        scripted.openedPort = scripted.openedHandle = -1;
+        scripted.CallerHangsUp(scripted.now + 5);
+        Run();
+        unsetenv("DAUBRITE_DROPFILE");
+        EXPECT_EQ(call.caller.name, name) << told;
+        EXPECT_EQ(scripted.openedHandle, std::string(name) == "MARY" ? 7 : -1) << told;
+    }
 }
 
 TEST_F(StartUpTest, PortZeroOrSpeedZeroIsALocalCall) {
