@@ -13,9 +13,9 @@ namespace {
 constexpr int kHandle = 7;
 const std::string kIac = "\xFF";
 
-void WriteDoor32(DoorProcess& door) {
+void WriteDoor32(DoorProcess& door, int handle = kHandle) {
     std::filesystem::remove(door.dir + "/DOOR.SYS");
-    door.WriteFile("DOOR32.SYS", "2\r\n" + std::to_string(kHandle) +
+    door.WriteFile("DOOR32.SYS", "2\r\n" + std::to_string(handle) +
                                      "\r\n38400\r\nTEST BOARD 1.0\r\n4\r\nMARY JONES\r\nMJ\r\n30\r\n25\r\n1\r\n2\r\n");
 }
 
@@ -64,7 +64,7 @@ TEST(Door32Socket, AHangUpOnTheSocketEndsTheCallWithTheCarrierRecord) {
 
 TEST(Door32Socket, AHandleThatIsNotOpenIsTheMissingDeviceFailure) {
     DoorProcess door;
-    WriteDoor32(door);
+    WriteDoor32(door, 250);
     door.Start({"DAUBRITE.CFG"}, false);  // nothing at the handle
     EXPECT_EQ(door.WaitForExit(), 0);
     std::string log = door.ReadFile("DAUBRITE.LOG");

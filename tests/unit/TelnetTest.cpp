@@ -1,6 +1,7 @@
 // Telnet on a socket the board hands over: the caller's keys out of what the
 // line brings, and the door's bytes as they must go out; then the same on a
 // real socket pair through the serial-port kit.
+#include "platform/Failure.h"
 #include "platform/line/Events.h"
 #include "platform/line/Telnet.h"
 #include "platform/line/TermiosPort.h"
@@ -130,6 +131,17 @@ protected:
     int pair_[2] = {-1, -1};
     int boardFlags_ = 0;
 };
+
+TEST(TelnetHandle, AHandleThatIsNoLineIsTheMissingDevice) {
+    FixedClock clock;
+    TermiosPort port{clock, nullptr};
+    // A directory, as a file of the door's own may stand at that number.
+    int dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir, 0);
+    EXPECT_THROW(port.OpenHandle(dir, true), DoorFailure);
+    EXPECT_THROW(port.OpenHandle(-1, true), DoorFailure);
+    close(dir);
+}
 
 TEST_F(TelnetSocketTest, KeysArriveWithoutCommandsAndEnterIsCr) {
     CallerSends(kIac + "\xFD\x01" + "r" + std::string("\r\0", 2) + kIac + kIac + "a\r\n");

@@ -1,12 +1,14 @@
 #include "platform/files/NodeClaim.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
 
+// A shared record lock on the directory: each call holds one, and a call
+// that finds another's knows the node is taken. Record locks keep clear of
+// the flock() the wall's writers take turns with on the door directory,
+// which may be the same directory.
 class Claim {
 public:
     ~Claim() { Release(); }
@@ -14,12 +16,11 @@ public:
         Release();
         fd_ = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ < 0) return true;
-        int result;
-        while ((result = flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-        }
-        if (result == 0) return true;
-        Release();
-        return false;
+        struct flock other = Whole(F_WRLCK);
+        bool taken = fcntl(fd_, F_OFD_GETLK, &other) == 0 && other.l_type != F_UNLCK;
+        struct flock mine = Whole(F_RDLCK);
+        fcntl(fd_, F_OFD_SETLK, &mine);
+        return !taken;
     }
     void Release() {
         if (fd_ >= 0) close(fd_);
@@ -27,6 +28,12 @@ public:
     }
 
 private:
+    static struct flock Whole(short type) {
+        struct flock lock {};
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET;
+        return lock;
+    }
     int fd_ = -1;
 };
 

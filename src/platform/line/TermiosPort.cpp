@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -90,6 +91,12 @@ void TermiosPort::OpenHandle(int handle, bool telnet) {
     std::string name = "handle " + std::to_string(handle);
     int fd = handle >= 0 ? fcntl(handle, F_DUPFD_CLOEXEC, 3) : -1;
     if (fd < 0) FailOn(name, kNoDeviceFailure, handle >= 0 ? std::strerror(errno) : "no such handle");
+    // Only a line will do: a file of the door's own may stand at that number.
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !(S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode))) {
+        close(fd);
+        FailOn(name, kNoDeviceFailure, "no socket or terminal");
+    }
     telnet_ = telnet;
     // Its file flags are the board's, shared with this copy: given back.
     savedInFlags_ = savedOutFlags_ = fcntl(fd, F_GETFL);
