@@ -24,6 +24,21 @@ if [ "$1" = --door32 ]; then
     '' | *[!0-9]*) complain "no node number (got \"$1\"); the door ends with its usage error" ;;
   esac
   [ -f "NODE$1.CFG" ] || complain "no NODE$1.CFG in $(pwd) for node $1"
+  # Some boards write comm type 0 (local) for a telnet caller's socket:
+  # where line 2 names a socket this process holds, line 1 becomes 2.
+  dropdir=$(head -n 1 "NODE$1.CFG" 2>/dev/null | tr -d '\r' | tr '\\' /)
+  for f in "$dropdir"/*; do
+    name=$(printf '%s' "${f##*/}" | tr '[:lower:]' '[:upper:]')
+    [ "$name" = DOOR32.SYS ] && [ -f "$f" ] || continue
+    handle=$(sed -n '2{s/[^0-9]//g;p;q}' "$f")
+    case $(readlink "/proc/$$/fd/$handle" 2>/dev/null) in
+      socket:*)
+        sed -i '1s/^0\([^0-9]\|$\)/2\1/' "$f" 2>/dev/null ||
+          complain "could not write line 1 of $f for node $1"
+        ;;
+    esac
+    break
+  done
   DAUBRITE_DROPFILE=DOOR32.SYS exec "$door" ${1:+"NODE$1.CFG"}
 fi
 
