@@ -37,6 +37,11 @@ if [ "$1" = --door32 ]; then
           complain "could not write line 1 of $f for node $1"
         ;;
     esac
+    # WWIV 5.9 writes the time left in seconds on line 9, not minutes.
+    if sed -n 4p "$f" | grep -q '^WWIV 5\.'; then
+      seconds=$(sed -n '9{s/[^0-9]//g;p;q}' "$f")
+      [ -n "$seconds" ] && sed -i "9s/^[0-9]*/$((seconds / 60))/" "$f" 2>/dev/null
+    fi
     break
   done
   DAUBRITE_DROPFILE=DOOR32.SYS exec "$door" ${1:+"NODE$1.CFG"}
