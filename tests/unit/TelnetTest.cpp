@@ -149,6 +149,14 @@ TEST_F(TelnetSocketTest, KeysArriveWithoutCommandsAndEnterIsCr) {
     port_.ClosePort();
 }
 
+TEST_F(TelnetSocketTest, APurgeThatCutsACommandLeavesNoneOfItAsKeys) {
+    CallerSends("junk" + kIac + "\xFA\x18");  // a subnegotiation under way
+    port_.PurgeInput();
+    CallerSends("\x01\x02" + kIac + "\xF0" + "k");
+    EXPECT_EQ(TakeKeys(), "k");
+    port_.ClosePort();
+}
+
 TEST_F(TelnetSocketTest, TheDoorsBytesGoOutWithIacDoubled) {
     port_.SendString("\x1b[1;37m\xFF\xDB\r\n");
     EXPECT_EQ(ReadAvailable(pair_[1]), "\x1b[1;37m\xFF\xFF\xDB\r\n");

@@ -166,10 +166,12 @@ void TermiosPort::Take(bool keep) {
         if (room == 0) return;
         ssize_t n = read(inFd_, buf, std::min(room, sizeof buf));
         if (n > 0) {
-            if (keep && telnet_) {
+            // What a purge drops goes through the telnet reader too, so that
+            // a command cut by it is not read as keys afterwards.
+            if (telnet_) {
                 std::string keys;
                 telnetIn_.Take(buf, static_cast<std::size_t>(n), keys);
-                received_.insert(received_.end(), keys.begin(), keys.end());
+                if (keep) received_.insert(received_.end(), keys.begin(), keys.end());
             } else if (keep) {
                 received_.insert(received_.end(), buf, buf + n);
             }
