@@ -9,6 +9,7 @@
 #include "state/CallState.h"
 #include "support/ScriptedPlatform.h"
 #include "wall/WallEntry.h"
+#include "wall/NewWall.h"
 #include "wall/WallStore.h"
 
 #include <algorithm>

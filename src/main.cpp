@@ -33,6 +33,8 @@ constexpr char kUsage[] =
     "Environment:\n"
     "  DAUBRITE_COM1 to DAUBRITE_COM4   the device of a COM port, or \"stdio\" for\n"
     "                                   the door's standard input and output\n"
+    "  DAUBRITE_DROPFILE                DOOR32.SYS or DOOR.SYS: the drop file to\n"
+    "                                   read where the board writes both\n"
     "  DAUBRITE_SYSLOG_SOCKET           the Unix datagram socket failures are\n"
     "                                   reported to, in place of /dev/log\n";
 

@@ -1,6 +1,7 @@
 #include "call/NodeCheck.h"
 
 #include "call/Config.h"
+#include "call/DropFile.h"
 #include "state/CallState.h"
 #include "state/NumberReader.h"
 #include "state/Text.h"
@@ -8,8 +9,6 @@
 #include "platform/files/DosReaders.h"
 
 namespace {
-
-constexpr char kDropFileName[] = "DOOR.SYS";
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -38,17 +37,40 @@ void CheckDropLines(const std::string& name, const std::vector<std::string>& lin
     }
 }
 
+void CheckDoor32Lines(const std::string& name, const std::vector<std::string>& lines, SetupFindings& found) {
+    std::string type = Trim(lines[0]);
+    if (type != "0" && type != "1" && type != "2") {
+        found.push_back({Weight::problem, name + ": line 1 " + Quoted(lines[0]) +
+                                              " is no comm type 0 to 2; the call would end at once"});
+        return;
+    }
+    std::string line = type == "0" ? "a local call, nothing reaches a caller on the line"
+                                   : std::string(type == "1" ? "a serial" : "a telnet") +
+                                         " line handed over as descriptor " + Trim(lines[1]);
+    bool colour = LeadingNumber(lines[9]) >= 1;
+    found.push_back({type == "0" ? Weight::note : Weight::ok,
+                     name + ": line 1 " + Quoted(lines[0]) + ": " + line + "; line 10 " + Quoted(lines[9]) +
+                         (colour ? ": ANSI colour" : ": no colour")});
+    if (Int16Of(LeadingNumber(lines[7])) < call.config.minSecurity) {
+        found.push_back({Weight::note, name + ": line 8, the caller's security " + Trim(lines[7]) +
+                                           ", is below the minimum: this caller would be refused"});
+    }
+}
+
 // The drop file is the board's; between calls there is often none.
 void CheckDropFile(const std::string& configName, SetupFindings& found) {
-    std::string name = call.config.dropPath + kDropFileName;
+    std::string name = call.config.dropPath + "DOOR.SYS";
     try {
+        std::string fileName = DropFileName();
+        name = call.config.dropPath + fileName;
         std::string path = ResolvePath(name);
         if (!FileExists(name)) {
             found.push_back({Weight::ok, name + ": none now (" + AbsolutePath(path) +
                                              "): the board writes it during a call"});
             return;
         }
-        CheckDropLines(name, ReadLines(name, 35), found);
+        if (fileName == Door32Name) CheckDoor32Lines(name, ReadLines(name, 11), found);
+        else CheckDropLines(name, ReadLines(name, 35), found);
     } catch (const DoorFailure& failure) {
         found.push_back(
             {Weight::problem, name + " (from line 1 of " + configName + "): " + FailureWords(failure)});

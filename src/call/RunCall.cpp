@@ -18,7 +18,7 @@
 #include "platform/Failure.h"
 #include "platform/Platform.h"
 #include "platform/SystemLog.h"
-#include "wall/WallStore.h"
+#include "wall/NewWall.h"
 
 #include <cstdio>
 #include <exception>
@@ -52,13 +52,15 @@ void ShowDesqviewNotice() {
 void OpenCallerLine() {
     CallerInfo& caller = call.caller;
     caller.baud = caller.commPort == LocalPort ? 0 : Int32Of(LeadingNumber(caller.dropLines[1]));
-    if (caller.commPort == LocalPort || caller.baud == 0) {
+    // A handed-over line is the caller's whatever speed the board writes.
+    if (caller.commPort == LocalPort || (caller.baud == 0 && caller.lineHandle < 0)) {
         platform.port->OpenPort(LocalPort, Handshake::kRtsCts);
         platform.port->SetCarrierWatch(CarrierWatch::kIgnore);
         caller.baudText = "Local";
         caller.isLocal = true;
     } else {
-        platform.port->OpenPort(caller.commPort, Handshake::kRtsCts);
+        if (caller.lineHandle >= 0) platform.port->OpenHandle(caller.lineHandle, caller.telnet);
+        else platform.port->OpenPort(caller.commPort, Handshake::kRtsCts);
         platform.port->SetCarrierWatch(CarrierWatch::kRaiseEvent);
         caller.isLocal = false;
         call.portOpened = true;
@@ -79,6 +81,7 @@ void LogArrival() {
     ReadConfig(UpperCase(Trim(call.commandText)));
     BuildLongDate();
     ReadDropFile();
+    ClaimDropFile();
     PrepareWallStore();
     TakeCallerValues();
     CheckSecurity();

@@ -34,6 +34,9 @@ class SerialKit {
 public:
     virtual ~SerialKit() = default;
     virtual void OpenPort(int port, Handshake handshake) = 0;
+    // The line the board handed over as an open descriptor (a socket, or a
+    // terminal), speaking telnet on it when `telnet`; the board keeps it.
+    virtual void OpenHandle(int handle, bool telnet) = 0;
     virtual void SetCarrierWatch(CarrierWatch mode) = 0;
     virtual void SendString(const std::string& bytes) = 0;
     virtual bool CharWaiting() = 0;

@@ -25,6 +25,10 @@ struct CallerInfo {
     double startClock = 0;
     std::string graphicsMode;
     bool isLocal = false;
+    // The line the board handed over through DOOR32.SYS, -1 for none, and
+    // whether it speaks telnet.
+    int lineHandle = -1;
+    bool telnet = false;
 };
 
 // Everything the call knows, written during start-up in a fixed order and

@@ -8,6 +8,7 @@
 #include "tool/NetSeen.h"
 #include "tool/NetSettings.h"
 #include "wall/ChangeWall.h"
+#include "wall/NewWall.h"
 #include "wall/OutboundPosts.h"
 #include "wall/WallEntry.h"
 #include "wall/WallStore.h"

@@ -17,6 +17,8 @@
 #include "tool/WallToShow.h"
 #include "tool/WebPage.h"
 #include "wall/DisplayFiles.h"
+#include "wall/WallStore.h"
+#include "platform/files/DosNames.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -58,7 +60,10 @@ std::string Help(const Args&) { return kUsage; }
 std::string Version(const Args&) { return "daubrite-wall " + Trim(ProgramVersion) + "\n"; }
 std::string List(const Args&) { return ListWall(ColourWanted()); }
 std::string Remove(const Args& args) { return RemoveEntry(args[0]); }
-std::string Ans(const Args& args) { return WallDisplay(WallToShow(), args.empty()); }
+// Before the door's first call there is no wall yet: the blank one it will make.
+std::string Ans(const Args& args) {
+    return WallDisplay(FileExists(WallFileName) ? WallToShow() : BlankWall(), args.empty());
+}
 std::string Html(const Args&) { return WebPage(); }
 std::string Json(const Args&) { return WallJson(); }
 std::string Export(const Args&) { return NetExport(); }

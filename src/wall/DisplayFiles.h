@@ -7,9 +7,10 @@
 inline constexpr char AnsiDisplayName[] = "DAUBRITE.ANS";
 inline constexpr char PlainDisplayName[] = "DAUBRITE.ASC";
 
-// The wall's lines as the door's reading shows them to an ANSI caller, byte
-// for byte (code page 437, the same colour codes); without `colour`, as a
-// caller without ANSI gets them.
+// The wall's lines as the door's reading shows them to an ANSI caller (code
+// page 437, the same colour codes); without `colour`, as a caller without
+// ANSI gets them. Byte for byte but for the callers' text, which a board
+// could take for its own codes: it shows as typed, on every board.
 std::string WallDisplay(const std::vector<std::string>& lines, bool colour);
 
 // Replaces both display files with `wall`, the wall as its writer has just

@@ -2,12 +2,12 @@
 
 #include "wall/WallSizes.h"
 
+#include <string>
+#include <vector>
+
 inline constexpr char WallFileName[] = "DAUBRITE.DAT";
 inline constexpr char CannedFileName[] = "NOBRAIN.DAT";
 inline constexpr int CannedLineCount = 10;
 
-// Creates a blank wall when there is none; false when there was one.
-bool MakeBlankWall();
-
-// Creates a blank wall when there is none and loads the canned lines.
-void PrepareWallStore();
+// The lines of a new wall.
+std::vector<std::string> BlankWall();

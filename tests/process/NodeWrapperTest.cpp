@@ -76,3 +76,21 @@ TEST(NodeWrapper, SaysNothingToTheCallerAndLeavesTheReportToTheDoorsLog) {
         EXPECT_NE(door.ReadFile("DAUBRITE.LOG").find(logged), std::string::npos) << logged;
     }
 }
+
+TEST(NodeWrapper, WithDoor32TheDoorTakesTheBoardsSocketThoughDoorSysIsThereToo) {
+    // As a board in its socket mode writes both files, in lower case.
+    DoorProcess door;
+    LayOutNode(door);
+    WriteDropFile(door, "door.sys", "COM1", "\n");
+    const std::string doorSys = door.ReadFile("node1/door.sys");
+    // Comm type 0 for a telnet caller, as WWIV 5.9 writes it: the socket
+    // named on line 2 makes it 2. WWIV's line 9 is in seconds.
+    door.WriteFile("node1/door32.sys", "0\n7\n38400\nWWIV 5.9.0\n3\nSOCKET CALLER\nSC\n30\n1200\n1\n1\n");
+    door.StartOnSocket({"--door32", "1"}, 7);
+    ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "q")) << door.callerBytes;
+    EXPECT_EQ(door.WaitForExit(), 0);
+    EXPECT_EQ(door.ReadFile("node1/door32.sys"), "2\n7\n38400\nWWIV 5.9.0\n3\nSOCKET CALLER\nSC\n30\n20\n1\n1\n");
+    EXPECT_EQ(door.LogLines().at(1).rfind("SOCKET CALLER Into DAUBRITE At: ", 0), 0u) << door.LogLines().at(1);
+    EXPECT_EQ(door.LogLines().at(2), "      Caller selected Quit");
+    EXPECT_EQ(door.ReadFile("node1/door.sys"), doorSys) << "the wrapper leaves DOOR.SYS alone then";
+}

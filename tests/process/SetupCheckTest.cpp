@@ -131,6 +131,27 @@ TEST(SetupCheck, FindsWhatACallWouldFailOn) {
              return "problem: .\\DOOR.SYS: line 1 \"COM5:\" is no port COM0: to COM4:; the call would end at "
                     "once";
          }},
+        {"DOOR32.SYS alone, a telnet socket",
+         [](DoorProcess& d) {
+             fs::remove(d.dir + "/DOOR.SYS");
+             d.WriteFile("door32.sys", "2\r\n5\r\n38400\r\nB\r\n1\r\nMARY\r\nM\r\n30\r\n25\r\n1\r\n2\r\n");
+         },
+         {"DAUBRITE.CFG"},
+         0,
+         [](const DoorProcess&) {
+             return "ok: .\\DOOR32.SYS: line 1 \"2\": a telnet line handed over as descriptor 5; line 10 \"1\": "
+                    "ANSI colour";
+         }},
+        {"DOOR32.SYS with an unknown comm type",
+         [](DoorProcess& d) {
+             fs::remove(d.dir + "/DOOR.SYS");
+             d.WriteFile("DOOR32.SYS", "3\r\n5\r\n38400\r\nB\r\n1\r\nMARY\r\nM\r\n30\r\n25\r\n1\r\n2\r\n");
+         },
+         {"DAUBRITE.CFG"},
+         1,
+         [](const DoorProcess&) {
+             return "problem: .\\DOOR32.SYS: line 1 \"3\" is no comm type 0 to 2; the call would end at once";
+         }},
         {"a directory where a display file goes",
          [](DoorProcess& d) { fs::create_directory(d.dir + "/DAUBRITE.ANS"); },
          {"DAUBRITE.CFG"},

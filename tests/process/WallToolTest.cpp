@@ -131,6 +131,29 @@ TEST(WallTool, EveryPostLeavesTheDisplayFilesAsAnsPrintsThem) {
     }
 }
 
+TEST(WallTool, APostedLineOfBoardCodesShowsAsTypedAtLogonAndInTheDoor) {
+    DoorProcess door;
+    door.WriteFile("DAUBRITE.DAT", FullWall());
+    door.StartRemoteCall();
+    ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "a"));
+    ASSERT_TRUE(door.CallerAnswers("\x1b[1;37m  \x1b[0m", "|12x|@N%UN@USER@\r"));
+    ASSERT_TRUE(door.CallerAnswers("> \x1b[0m", "n"));
+    ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "r"));
+    // The door's own reading is no board's file: the line goes out as it is.
+    ASSERT_TRUE(door.CallerAnswers("  < ENTER >", "\r"));
+    EXPECT_NE(door.callerBytes.find(" |12x|@N%UN@USER@\r\n"), std::string::npos);
+    ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "q"));
+    EXPECT_EQ(door.WaitForExit(), 0);
+    const std::string ans = door.ReadFile("DAUBRITE.ANS");
+    const std::string asc = door.ReadFile("DAUBRITE.ASC");
+    EXPECT_EQ(ans.find("|1"), std::string::npos);
+    EXPECT_EQ(ans.find("|@"), std::string::npos);
+    EXPECT_EQ(ans.find("%U"), std::string::npos);
+    EXPECT_EQ(ans.find("@U"), std::string::npos);
+    EXPECT_NE(ans.find("|\x1b[1;"), std::string::npos) << "the colour once more after the lead-in";
+    EXPECT_NE(asc.find(" \xB3" "12x\xB3@ \bN% \bUN@ \bUSER@ \b\r\n"), std::string::npos) << asc;
+}
+
 TEST(WallTool, HtmlIsASelfContainedPageWithTheCallersTextEscaped) {
     DoorProcess door;
     door.WriteFile("DAUBRITE.DAT", Entry("<script>alert(\"x\")</script> & Caf\x82", "<b>me</b>") + Entry("plain", "Ann"));
@@ -319,6 +342,25 @@ TEST(WallTool, CtrlCWhileAnotherHoldsTheLockChangesNothing) {
     EXPECT_EQ(Snapshot(door.dir), before);
 }
 
+TEST(WallTool, BeforeTheFirstCallAnsShowsTheBlankWallTheFirstCallLeavesForTheLogon) {
+    DoorProcess door;
+    auto before = Snapshot(door.dir);
+    auto ans = RunTool({"-C", door.dir, "ans"});
+    auto plain = RunTool({"-C", door.dir, "ans", "--plain"});
+    ASSERT_EQ(ans.code, 0) << ans.err;
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    EXPECT_EQ(Snapshot(door.dir), before) << "ans writes nothing";
+    // The brick rows with the blank wall's twenty empty lines between them.
+    EXPECT_EQ(plain.out.rfind("\xB0\xB0\xB0\xB0\xB0\xB2", 0), 0u);
+    EXPECT_EQ(std::count(plain.out.begin(), plain.out.end(), '\n'), 22) << plain.out;
+
+    door.StartRemoteCall();
+    ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "q"));
+    EXPECT_EQ(door.WaitForExit(), 0);
+    EXPECT_EQ(door.ReadFile("DAUBRITE.ANS"), ans.out);
+    EXPECT_EQ(door.ReadFile("DAUBRITE.ASC"), plain.out);
+}
+
 TEST(WallTool, BadUseEndsWithOneLineAndExitTwoAndWritesNothing) {
     DoorProcess door;
     DoorProcess noWall;
@@ -347,7 +389,6 @@ TEST(WallTool, BadUseEndsWithOneLineAndExitTwoAndWritesNothing) {
         {&door, {"remove", "1", "2"}},
         {&noWall, {"list"}},
         {&noWall, {"remove", "1"}},
-        {&noWall, {"ans"}},
         {&noWall, {"html"}},
         {&noWall, {"json"}},
         {&handEdited, {"remove", "1"}},

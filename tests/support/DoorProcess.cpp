@@ -13,6 +13,7 @@
 #include <sstream>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -47,6 +48,7 @@ DoorProcess::~DoorProcess() {
     if (callerFd_ >= 0) close(callerFd_);
     if (callerSlaveFd_ >= 0) close(callerSlaveFd_);
     if (consoleFd_ >= 0) close(consoleFd_);
+    if (boardSocket_ >= 0) close(boardSocket_);
     if (ownsDir_) fs::remove_all(dir);
 }
 
@@ -112,6 +114,10 @@ void DoorProcess::Start(const std::vector<std::string>& args, bool withConsole) 
             dup2(null, 0);
             dup2(null, 1);
         }
+        if (handedAs_ >= 0) {
+            if (boardSocket_ == handedAs_) fcntl(handedAs_, F_SETFD, 0);
+            else if (dup2(boardSocket_, handedAs_) < 0) _exit(127);
+        }
         if (umask_ >= 0) umask(static_cast<mode_t>(umask_));
         if (fileSizeLimit_ >= 0) {
             rlimit limit{static_cast<rlim_t>(fileSizeLimit_), static_cast<rlim_t>(fileSizeLimit_)};
@@ -146,6 +152,15 @@ void DoorProcess::StartOnStandardIo(const std::vector<std::string>& args, int po
     Start(args, true);
     callerFd_ = consoleFd_;
     consoleFd_ = -1;
+}
+
+void DoorProcess::StartOnSocket(const std::vector<std::string>& args, int handle) {
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) std::abort();
+    boardSocket_ = pair[0];
+    callerFd_ = pair[1];
+    handedAs_ = handle;
+    Start(args, false);
 }
 
 void DoorProcess::Signal(int number) { kill(pid_, number); }

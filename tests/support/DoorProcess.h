@@ -45,6 +45,12 @@ public:
     // As a board on Linux starts it: the caller's pseudo-terminal as the
     // door's standard input and output, and COMn mapped to "stdio".
     void StartOnStandardIo(const std::vector<std::string>& args, int port = 1);
+    // As a board that hands its caller's socket over in DOOR32.SYS: the door
+    // inherits the board's end as descriptor `handle`; the caller has the
+    // other end.
+    void StartOnSocket(const std::vector<std::string>& args, int handle);
+    // The board's own end of that socket, which it keeps.
+    int BoardSocket() const { return boardSocket_; }
     void Signal(int number);
     // Sets an environment variable for the door.
     void SetEnv(const std::string& key, const std::string& value) { env_.emplace_back(key, value); }
@@ -121,6 +127,8 @@ private:
     int callerFd_ = -1;
     int callerSlaveFd_ = -1;
     int consoleFd_ = -1;
+    int boardSocket_ = -1;
+    int handedAs_ = -1;  // the descriptor number the door gets the board's socket as
     int pid_ = -1;
     std::string callerName_;
     uid_t uid_ = static_cast<uid_t>(-1);

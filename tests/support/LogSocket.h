@@ -21,10 +21,11 @@ public:
         unlink(path_.c_str());
     }
     bool Bound() const { return bound_; }
-    // The next message, or nothing when none comes within a generous bound.
-    std::string Next() const {
+    // The next message, or nothing when none comes within a generous bound
+    // (or at once, for a test that knows every sender has ended).
+    std::string Next(int waitMs = 10000) const {
         pollfd p{fd_, POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0) return {};
+        if (poll(&p, 1, waitMs) <= 0) return {};
         char buf[2048];
         ssize_t n = recv(fd_, buf, sizeof buf, 0);
         return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string{};

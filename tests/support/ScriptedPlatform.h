@@ -37,6 +37,8 @@ public:
     // What happened on the line.
     std::string sent;
     int openedPort = -1;
+    int openedHandle = -1;
+    bool openedTelnet = false;
     CarrierWatch carrierWatch{};
     Handshake handshake{};
     bool dtrDropped = false;
@@ -48,6 +50,10 @@ public:
 
     // SerialKit
     void OpenPort(int port, Handshake shake) override;
+    void OpenHandle(int handle, bool telnet) override {
+        openedHandle = handle;
+        openedTelnet = telnet;
+    }
     void SetCarrierWatch(CarrierWatch mode) override { carrierWatch = mode; }
     void SendString(const std::string& bytes) override;
     bool CharWaiting() override;

@@ -60,6 +60,78 @@ TEST_F(StartUpTest, TheDropFileGivesTheCaller) {
     EXPECT_TRUE(scripted.closed);
 }
 
+TEST_F(StartUpTest, Door32SysStandsInWhereTheBoardWritesItAlone) {
+    struct Case {
+        const char* what;
+        const char* file;
+        int handle;  // the line handed over; -1 for a local call
+        bool telnet;
+        const char* name;
+        int security;
+        int minutes;
+        const char* graphics;
+    } cases[] = {
+        {"a telnet caller with ANSI", "2\r\n7\r\n38400\r\nBOARD 1.0\r\n12\r\nMARY JONES\r\nMJ\r\n30\r\n25\r\n1\r\n2\r\n",
+         7, true, "MARY JONES", 30, 25, "GR"},
+        {"a serial caller without graphics, LF ends", "1\n5\n2400\nB\n1\nAL\nA\n10\n60\n0\n1\n", 5, false, "AL", 10, 60,
+         "NG"},
+        {"no real name: the handle; speed 0 on a socket is still the caller",
+         "2\r\n9\r\n0\r\nB\r\n1\r\n\r\nSHADOW\r\n20\r\n5\r\n3\r\n4\r\n", 9, true, "SHADOW", 20, 5, "GR"},
+        {"a local logon", "0\r\n0\r\n0\r\nB\r\n1\r\nSAM SYSOP\r\nSAM\r\n255\r\n99\r\n1\r\n1\r\n", -1, false,
+         "SAM SYSOP", 255, 99, "GR"},
+    };
+    std::filesystem::remove("DOOR.SYS");
+    for (const Case& c : cases) {
+        scripted.openedPort = scripted.openedHandle = -1;
+        scripted.openedTelnet = false;
+        WriteFile("door32.sys", c.file);  // as boards on Linux may name it
+        if (c.handle < 0) scripted.SysopTypes(scripted.now + 1, "q");
+        else scripted.CallerHangsUp(scripted.now + 5);
+        Run();
+        const CallerInfo& got = call.caller;
+        EXPECT_EQ(got.name, c.name) << c.what;
+        EXPECT_EQ(got.securityLevel, c.security) << c.what;
+        EXPECT_EQ(got.minutesAtStart, c.minutes) << c.what;
+        EXPECT_EQ(got.graphicsMode, c.graphics) << c.what;
+        EXPECT_EQ(got.isLocal, c.handle < 0) << c.what;
+        EXPECT_EQ(scripted.openedHandle, c.handle) << c.what;
+        EXPECT_EQ(scripted.openedTelnet, c.telnet) << c.what;
+        EXPECT_EQ(scripted.openedPort, c.handle < 0 ? 0 : -1) << c.what;
+        EXPECT_EQ(scripted.carrierWatch, c.handle < 0 ? CarrierWatch::kIgnore : CarrierWatch::kRaiseEvent) << c.what;
+        EXPECT_EQ(LogLines().at(1).rfind(std::string(c.name) + " Into DAUBRITE At: ", 0), 0u) << c.what;
+        std::filesystem::remove("door32.sys");
+        std::filesystem::remove("DAUBRITE.LOG");
+    }
+}
+
+TEST_F(StartUpTest, Door32SysWithAnUnknownCommTypeIsABadPortAndDoorSysComesFirstUnlessTold) {
+    std::filesystem::remove("DOOR.SYS");
+    WriteFile("DOOR32.SYS", "3\r\n7\r\n38400\r\nB\r\n1\r\nMARY\r\nM\r\n30\r\n25\r\n1\r\n2\r\n");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(ScreenShows("Error! Unable to read Comm Port From DOOR.SYS, or invalid Comm Port!"));
+    EXPECT_EQ(scripted.openedHandle, -1);
+    std::filesystem::remove("DAUBRITE.LOG");
+
+    WriteDropFile({{1, "COM2:"}, {2, "38400"}, {10, "FROM DOOR SYS"}});
+    scripted.CallerHangsUp(scripted.now + 5);
+    Run();
+    EXPECT_EQ(call.caller.name, "FROM DOOR SYS");
+    EXPECT_EQ(scripted.openedPort, 2);
+    EXPECT_EQ(scripted.openedHandle, -1);
+
+    // Where the board writes both, the environment may name either.
+    WriteFile("DOOR32.SYS", "2\r\n7\r\n38400\r\nB\r\n1\r\nMARY\r\nM\r\n30\r\n25\r\n1\r\n2\r\n");
+    for (auto [told, name] : {std::pair{"door32.sys", "MARY"}, std::pair{"DOOR.SYS", "FROM DOOR SYS"}}) {
+        setenv("DAUBRITE_DROPFILE", told, 1);
+        scripted.openedPort = scripted.openedHandle = -1;
+        scripted.CallerHangsUp(scripted.now + 5);
+        Run();
+        unsetenv("DAUBRITE_DROPFILE");
+        EXPECT_EQ(call.caller.name, name) << told;
+        EXPECT_EQ(scripted.openedHandle, std::string(name) == "MARY" ? 7 : -1) << told;
+    }
+}
+
 TEST_F(StartUpTest, PortZeroOrSpeedZeroIsALocalCall) {
     for (auto lines : {std::map<int, std::string>{{1, "COM0:"}, {2, "2400"}},
                        std::map<int, std::string>{{1, "COM1:"}, {2, "0"}}}) {

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -31,10 +32,6 @@ constexpr double kSendTimeout = 60;
 // sysop's keys and the signals again.
 constexpr int kRoomPollMs = 200;
 constexpr char kStandardIo[] = "stdio";
-// How much longer than its bytes' time at the line's speed the door keeps
-// the line open after its last output, for a board that passes the output
-// on only while the door runs.
-constexpr double kLingerMargin = 0.25;
 // How often that wait looks at the modem lines and the output queue.
 constexpr int kLingerPollMs = 10;
 
@@ -90,13 +87,39 @@ void TermiosPort::OpenStreams() {
     if (inFd_ < 0 || outFd_ < 0) Fail(kNoDeviceFailure);
     savedInFlags_ = fcntl(inFd_, F_GETFL);
     savedOutFlags_ = fcntl(outFd_, F_GETFL);
+    sharedFlags_ = true;
     fcntl(inFd_, F_SETFL, savedInFlags_ | O_NONBLOCK);
     fcntl(outFd_, F_SETFL, savedOutFlags_ | O_NONBLOCK);
+}
+
+void TermiosPort::OpenHandle(int handle, bool telnet) {
+    signalsAtOpen_ = HangupSignalsSoFar();
+    std::string name = "handle " + std::to_string(handle);
+    int fd = handle >= 0 ? fcntl(handle, F_DUPFD_CLOEXEC, 3) : -1;
+    if (fd < 0) FailOn(name, kNoDeviceFailure, handle >= 0 ? std::strerror(errno) : "no such handle");
+    // Only a line will do: a file of the door's own may stand at that number.
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !(S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode))) {
+        close(fd);
+        FailOn(name, kNoDeviceFailure, "no socket or terminal");
+    }
+    telnet_ = telnet;
+    // Its file flags are the board's, shared with this copy: given back.
+    savedInFlags_ = savedOutFlags_ = fcntl(fd, F_GETFL);
+    sharedFlags_ = true;
+    fcntl(fd, F_SETFL, savedInFlags_ | O_NONBLOCK);
+    if (isatty(fd)) return TakeTerminal(fd, name, Handshake::kNone);
+    inFd_ = outFd_ = fd;
+    boardKeepsLine_ = true;
 }
 
 void TermiosPort::OpenDevice(const std::string& device, Handshake handshake) {
     int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) FailOn(device, errno);
+    TakeTerminal(fd, device, handshake);
+}
+
+void TermiosPort::TakeTerminal(int fd, const std::string& device, Handshake handshake) {
     if (tcgetattr(fd, &saved_) != 0) {
         int err = errno;
         close(fd);
@@ -106,6 +129,7 @@ void TermiosPort::OpenDevice(const std::string& device, Handshake handshake) {
     inFd_ = outFd_ = fd;
     isTerminal_ = true;
     bytesPerSecond_ = BytesPerSecond(cfgetospeed(&saved_));
+    pace_.SetSpeed(bytesPerSecond_);
     // Raw bytes both ways; the speed and framing stay as the board set them.
     termios raw = saved_;
     raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
@@ -148,7 +172,15 @@ void TermiosPort::Take(bool keep) {
         if (room == 0) return;
         ssize_t n = read(inFd_, buf, std::min(room, sizeof buf));
         if (n > 0) {
-            if (keep) received_.insert(received_.end(), buf, buf + n);
+            // What a purge drops goes through the telnet reader too, so that
+            // a command cut by it is not read as keys afterwards.
+            if (telnet_) {
+                std::string keys;
+                telnetIn_.Take(buf, static_cast<std::size_t>(n), keys);
+                if (keep) received_.insert(received_.end(), keys.begin(), keys.end());
+            } else if (keep) {
+                received_.insert(received_.end(), buf, buf + n);
+            }
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -170,8 +202,10 @@ void TermiosPort::WaitForRoom() {
     if (inFd_ >= 0) Fill();
 }
 
-void TermiosPort::SendString(const std::string& bytes) {
+void TermiosPort::SendString(const std::string& text) {
     if (outFd_ < 0) return;
+    std::string escaped;
+    const std::string& bytes = telnet_ ? (escaped = TelnetEscaped(text)) : text;
     std::size_t done = 0;
     double lastTaken = clock_.Now();
     while (done < bytes.size()) {
@@ -180,7 +214,7 @@ void TermiosPort::SendString(const std::string& bytes) {
         ssize_t n = write(outFd_, bytes.data() + done, len);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-            Queue(static_cast<std::size_t>(n));
+            pace_.Sent(static_cast<std::size_t>(n), clock_.Now());
             lastTaken = clock_.Now();
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
             // The call ends at its next step once an event waits, so what
@@ -212,6 +246,7 @@ int TermiosPort::ReadChar() {
     if (received_.empty()) return 0;
     int c = received_.front();
     received_.pop_front();
+    pace_.InputTaken();
     return c;
 }
 
@@ -234,29 +269,17 @@ void TermiosPort::SetDtr(int on) {
     if (!on) dtrDropped_ = true;
 }
 
-void TermiosPort::Queue(std::size_t sent) {
-    double now = clock_.Now();
-    queued_ = Unsent(now) + static_cast<double>(sent);
-    queuedAt_ = now;
-}
-
-double TermiosPort::Unsent(double now) const {
-    return std::max(0.0, queued_ - (now - queuedAt_) * bytesPerSecond_);
-}
-
 // Keeps the line open until it has passed on the door's last output: on a
 // serial line until the output queue is empty; elsewhere (TIOCOUTQ reads 0
-// on a pseudo-terminal) for that output's time at the line's speed and a
-// margin. A hang-up, a signal or a sysop's key ends the wait at once.
+// on a pseudo-terminal) as the pace says. A hang-up, a signal or a sysop's
+// key ends the wait at once.
 void TermiosPort::LetTheLineEmpty() {
     DrainSignalWakes();
-    if (hungUp_ || dtrDropped_ || HangupSignalsSoFar() != signalsAtOpen_) return;
+    if (boardKeepsLine_ || hungUp_ || dtrDropped_ || HangupSignalsSoFar() != signalsAtOpen_) return;
     double now = clock_.Now();
-    double unsent = Unsent(now);
     int queuedOut = 0;
-    if (haveModemLines_ && ioctl(outFd_, TIOCOUTQ, &queuedOut) == 0)
-        unsent = std::max(unsent, static_cast<double>(queuedOut));
-    double until = now + unsent / bytesPerSecond_ + kLingerMargin;
+    bool queueKnown = haveModemLines_ && ioctl(outFd_, TIOCOUTQ, &queuedOut) == 0;
+    double until = now + pace_.LingerSeconds(now, queueKnown ? queuedOut : -1);
     for (double left; (left = until - clock_.Now()) > 0;) {
         if (haveModemLines_ && ioctl(outFd_, TIOCOUTQ, &queuedOut) == 0 && queuedOut == 0) {
             tcdrain(outFd_);
@@ -280,11 +303,12 @@ void TermiosPort::ClosePort() {
         // sysop dropped DTR on purpose.
         if (!dtrDropped_) restore.c_cflag &= ~HUPCL;
         tcsetattr(inFd_, TCSANOW, &restore);
-    } else {
-        fcntl(inFd_, F_SETFL, savedInFlags_);
-        fcntl(outFd_, F_SETFL, savedOutFlags_);
-        close(outFd_);
     }
+    if (sharedFlags_) {
+        fcntl(inFd_, F_SETFL, savedInFlags_);
+        if (outFd_ != inFd_) fcntl(outFd_, F_SETFL, savedOutFlags_);
+    }
+    if (outFd_ != inFd_) close(outFd_);
     close(inFd_);
     inFd_ = outFd_ = -1;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/line/OutputPace.h"
+#include "platform/line/Telnet.h"
 
 #include <deque>
 #include <termios.h>
@@ -9,7 +11,9 @@
 // /dev/ttyS3 unless the kit's device map, DAUBRITE_COM1 to DAUBRITE_COM4,
 // points them elsewhere: at another device, or with the value "stdio" at the
 // door's standard input and output, where boards on Linux put the caller.
-// LocalPort sends nothing and never has a byte waiting. A send that waits
+// A line the board hands over as a descriptor (DOOR32.SYS) is used as it
+// is, with telnet spoken on a telnet socket. LocalPort sends nothing and
+// never has a byte waiting. A send that waits
 // for room measures its time on `clock` and keeps an eye on `keyboard`, when
 // there is one, for the sysop's keys.
 class TermiosPort : public SerialKit {
@@ -17,6 +21,7 @@ public:
     TermiosPort(Clock& clock, const Keyboard* keyboard) : clock_(clock), keyboard_(keyboard) {}
     ~TermiosPort() override;
     void OpenPort(int port, Handshake handshake) override;
+    void OpenHandle(int handle, bool telnet) override;
     void SetCarrierWatch(CarrierWatch mode) override { watch_ = mode; }
     void SendString(const std::string& bytes) override;
     bool CharWaiting() override;
@@ -35,14 +40,13 @@ public:
 
 private:
     void OpenDevice(const std::string& device, Handshake handshake);
+    void TakeTerminal(int fd, const std::string& device, Handshake handshake);
     void OpenStreams();
     bool CarrierPresent();
     void Take(bool keep);
     void Fill();
     void LoseCarrier();
     void WaitForRoom();
-    void Queue(std::size_t sent);
-    double Unsent(double now) const;
     void LetTheLineEmpty();
 
     Clock& clock_;
@@ -50,7 +54,10 @@ private:
     int inFd_ = -1;
     int outFd_ = -1;
     bool isTerminal_ = false;
-    int savedInFlags_ = 0;  // standard I/O that is no terminal: its flags to give back
+    // A descriptor that shares its file flags with the board's: the flags to
+    // give back.
+    bool sharedFlags_ = false;
+    int savedInFlags_ = 0;
     int savedOutFlags_ = 0;
     CarrierWatch watch_ = CarrierWatch::kIgnore;
     termios saved_{};
@@ -58,12 +65,16 @@ private:
     bool dtrDropped_ = false;
     bool hungUp_ = false;
     bool stalled_ = false;  // output was dropped for an ending under way
+    bool telnet_ = false;
+    TelnetReader telnetIn_;
+    // A socket the board handed over: the board sends on it what the door
+    // wrote, after the door too.
+    bool boardKeepsLine_ = false;
     // The line's speed in bytes a second, and what it may not have passed
-    // on yet of what was written, as of a time: a pseudo-terminal keeps no
-    // count of what the board has still to read.
+    // on yet of the last output: a pseudo-terminal keeps no count of what
+    // the board has still to read.
     double bytesPerSecond_ = 3840;
-    double queued_ = 0;
-    double queuedAt_ = 0;
+    OutputPace pace_{bytesPerSecond_};
     unsigned signalsAtOpen_ = 0;
     std::deque<unsigned char> received_;
 };
