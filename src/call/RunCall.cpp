@@ -50,16 +50,12 @@ void ShowDesqviewNotice() {
 
 void OpenCallerLine() {
     CallerInfo& caller = call.caller;
-    caller.baud = caller.commPort == LocalPort ? 0 : Int32Of(LeadingNumber(caller.dropLines[1]));
-    if (caller.commPort == LocalPort || caller.baud == 0) {
+    if (caller.isLocal) {
         platform.port->OpenPort(LocalPort, Handshake::kRtsCts);
         platform.port->SetCarrierWatch(CarrierWatch::kIgnore);
-        caller.baudText = "Local";
-        caller.isLocal = true;
     } else {
         platform.port->OpenPort(caller.commPort, Handshake::kRtsCts);
         platform.port->SetCarrierWatch(CarrierWatch::kRaiseEvent);
-        caller.isLocal = false;
         call.portOpened = true;
     }
 }
@@ -79,9 +75,9 @@ void LogArrival() {
     BuildLongDate();
     ReadDropFile();
     PrepareWallStore();
-    TakeCallerValues();
-    CheckSecurity();
-    ParseCommPort();
+    Admission admission = TakeCallerValues();
+    CheckSecurity(admission);
+    ParseCommPort(admission);
     OpenCallerLine();
     ArmCallEvents();
     TimeCheck();
