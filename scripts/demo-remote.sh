@@ -33,7 +33,10 @@ cat >"$run/caller.txt" <<'TEXT'
    Ctrl-]              in either window: hangs the caller up
    F1 to F4            in the sysop's window: F1 returns the caller with a
                        notice, F2 at once, F3 hangs up, F4 hangs up with
-                       line noise
+                       line noise. This line is a pseudo-terminal, with no
+                       DTR to drop: F3 and F4 end the door, which gives the
+                       line back, and this window closes (a modem drops
+                       DTR, a socket is shut)
    Ctrl-b d            leaves the demo at once
 
  When the call ends, both windows close.
@@ -47,7 +50,9 @@ cat >"$run/sysop.txt" <<'TEXT'
    F12 (or Ctrl-b n)   switches to the caller's window
    F1 to F4            once the call is on: F1 returns the caller with a
                        notice, F2 at once, F3 hangs up, F4 hangs up with
-                       line noise
+                       line noise; on this demo's line, a pseudo-terminal
+                       without DTR, the door hangs up by ending and giving
+                       the line back, and the caller's window closes
    Ctrl-]              hangs the caller up, from either window
 TEXT
 caller="clear; cat '$run/caller.txt'; read -r _; clear
