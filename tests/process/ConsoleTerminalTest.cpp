@@ -288,7 +288,7 @@ TEST(ConsoleTerminal, TheLastScreenStaysInViewWithThePromptRightBelowIt) {
         {"security below the minimum", "DAUBRITE.CFG", {{1, "COM0:"}, {2, "0"}, {15, "5"}}, false,
          {"DAUBRITE:", " User Security level lower than minimum security level specified"}},
         {"canned lines missing", "DAUBRITE.CFG", kLocal, true,
-         {"            File Not Found.", kCheckLine, "            NOBRAIN.DAT ("}},
+         {"            File Not Found.", kCheckLine, "/NOBRAIN.DAT: No such file or directory"}},
         {"the goodbye", "DAUBRITE.CFG", kLocal, false,
          {" Daubrite 2.00", "<R>ead The Wall, <A>dd To The Wall, or <Q>uit?", " Quit, I've seen enough...",
           " This door was made in Oregon!  *", " Caller: JOHN SMITH"}},

@@ -1,6 +1,7 @@
 // The set-up check against the call it speaks for: over drop files and
-// configurations, the check finds a problem exactly where the call fails,
-// and calls local exactly the calls that are.
+// configurations, the check finds a problem exactly where the call fails or
+// leaves the caller on the line without it, and calls local exactly the
+// calls that are.
 #include "call/NodeCheck.h"
 #include "state/CallState.h"
 #include "support/CallFixture.h"
@@ -35,6 +36,11 @@ private:
 
 class SetupAgreementTest : public CallFixture {};
 
+// How a call went: through (the caller refused or sent back by his time
+// included), ended by a failure, or run locally while the drop file named a
+// caller's port, so that nothing reached him.
+enum class Outcome { through, fails, callerGetsNothing };
+
 bool CallFailed(const std::vector<std::string>& log) {
     for (const auto& line : log)
         if (line.rfind("ERROR ", 0) == 0 || line.rfind("Error! ", 0) == 0) return true;
@@ -62,25 +68,26 @@ TEST_F(SetupAgreementTest, TheCheckFindsWhatTheCallFailsOn) {
         const char* what;
         std::vector<std::string> config;
         std::map<int, std::string> drop;  // over a remote caller on COM2
-        bool fails;
+        Outcome outcome;
     } cases[] = {
-        {"a remote caller", good, {}, false},
-        {"a speed below one half", good, {{2, "0.4"}}, false},
-        {"a speed of 0", good, {{2, "0"}}, false},
-        {"a speed beyond 32 bits", good, {{2, "99999999999"}}, true},
-        {"a speed beyond 32 bits on COM0:", good, {{1, "COM0:"}, {2, "99999999999"}}, false},
-        {"minutes beyond 16 bits", good, {{19, "99999"}}, true},
-        {"a security level beyond 16 bits", good, {{15, "40000"}}, true},
-        {"a security level at the minimum", good, {{15, "10"}}, false},
-        {"a security level below the minimum", good, {{15, "9"}}, false},
-        {"below the minimum on a bad port", good, {{15, "9"}, {1, "COM5:"}}, false},
-        {"a bad port", good, {{1, "COM5:"}}, true},
-        {"a port without its colon", good, {{1, "COM1"}}, true},
-        {"one minute left", good, {{19, "1"}}, false},
-        {"a minimum beyond 16 bits", {".", "TRUE", "40000", "Y", "Y", ""}, {}, true},
-        {"an interrupt line beyond 16 bits", {".", "TRUE", "10", "Y", "Y", "99999"}, {}, true},
-        {"a minimum of 10.5 and a caller at 10", {".", "TRUE", "10.5", "Y", "Y", ""}, {{15, "10"}}, false},
-        {"a minimum of 11.5 and a caller at 11", {".", "TRUE", "11.5", "Y", "Y", ""}, {{15, "11"}}, false},
+        {"a remote caller", good, {}, Outcome::through},
+        {"a speed below one half", good, {{2, "0.4"}}, Outcome::callerGetsNothing},
+        {"a speed of 0", good, {{2, "0"}}, Outcome::callerGetsNothing},
+        {"a speed beyond 32 bits", good, {{2, "99999999999"}}, Outcome::fails},
+        {"a speed beyond 32 bits on COM0:", good, {{1, "COM0:"}, {2, "99999999999"}}, Outcome::through},
+        {"minutes beyond 16 bits", good, {{19, "99999"}}, Outcome::fails},
+        {"a security level beyond 16 bits", good, {{15, "40000"}}, Outcome::fails},
+        {"a security level at the minimum", good, {{15, "10"}}, Outcome::through},
+        {"a security level below the minimum", good, {{15, "9"}}, Outcome::through},
+        {"below the minimum on a bad port", good, {{15, "9"}, {1, "COM5:"}}, Outcome::through},
+        {"a bad port", good, {{1, "COM5:"}}, Outcome::fails},
+        {"a port without its colon", good, {{1, "COM1"}}, Outcome::fails},
+        {"a local logon", good, {{1, "COM0:"}, {2, "0"}}, Outcome::through},
+        {"one minute left", good, {{19, "1"}}, Outcome::through},
+        {"a minimum beyond 16 bits", {".", "TRUE", "40000", "Y", "Y", ""}, {}, Outcome::fails},
+        {"an interrupt line beyond 16 bits", {".", "TRUE", "10", "Y", "Y", "99999"}, {}, Outcome::fails},
+        {"a minimum of 10.5 and a caller at 10", {".", "TRUE", "10.5", "Y", "Y", ""}, {{15, "10"}}, Outcome::through},
+        {"a minimum of 11.5 and a caller at 11", {".", "TRUE", "11.5", "Y", "Y", ""}, {{15, "11"}}, Outcome::through},
     };
     for (const auto& c : cases) {
         WriteConfig(c.config);
@@ -93,8 +100,12 @@ TEST_F(SetupAgreementTest, TheCheckFindsWhatTheCallFailsOn) {
 
         Run();
         auto log = LogLines();
-        EXPECT_EQ(CallFailed(log), c.fails) << c.what;
-        EXPECT_EQ(Problems(found) > 0, CallFailed(log)) << c.what << "\n" << Said(found);
+        bool namesAPort = !c.drop.count(1) || c.drop.at(1) != "COM0:";
+        Outcome outcome = CallFailed(log)                                    ? Outcome::fails
+                          : scripted.openedPort == LocalPort && namesAPort ? Outcome::callerGetsNothing
+                                                                             : Outcome::through;
+        EXPECT_EQ(outcome, c.outcome) << c.what;
+        EXPECT_EQ(Problems(found) > 0, outcome != Outcome::through) << c.what << "\n" << Said(found);
         if (!CallFailed(log) && !log.empty()) {
             bool saysLocal = Said(found).find("a local call") != std::string::npos;
             EXPECT_EQ(saysLocal, call.caller.isLocal) << c.what << "\n" << Said(found);
