@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -271,15 +272,23 @@ TEST(SetupCheck, FindsALogThisUserMayNotWrite) {
 }
 
 TEST(SetupCheck, ASharedDirectoryNeedsItsFilesOpenToItsGroup) {
-    DoorProcess door;
-    door.WriteFile("DAUBRITE.LOG", "");
-    chmod((door.dir + "/DAUBRITE.LOG").c_str(), 0600);
-    chmod(door.dir.c_str(), 02770);
-    Answer answer = Ask(door, {"--check", "DAUBRITE.CFG"});
-    EXPECT_EQ(answer.code, 1) << answer.out;
-    EXPECT_NE(answer.out.find("problem: DAUBRITE.LOG (mode 0600) is not readable and writable by group "),
-              std::string::npos)
-        << answer.out;
+    // Readable but not writable, or neither, is closed to the group's other
+    // users; both is open.
+    for (mode_t mode : {0600, 0640, 0620, 0660}) {
+        DoorProcess door;
+        door.WriteFile("DAUBRITE.LOG", "");
+        chmod((door.dir + "/DAUBRITE.LOG").c_str(), mode);
+        chmod(door.dir.c_str(), 02770);
+        Answer answer = Ask(door, {"--check", "DAUBRITE.CFG"});
+        bool open = mode == 0660;
+        EXPECT_EQ(answer.code, open ? 0 : 1) << std::oct << mode << "\n" << answer.out;
+        char text[8];
+        std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+        EXPECT_EQ(answer.out.find("problem: DAUBRITE.LOG (mode " + std::string(text) +
+                                  ") is not readable and writable by group ") != std::string::npos,
+                  !open)
+            << answer.out;
+    }
 }
 
 TEST(DoorAnswers, HelpAndVersionReadAndWriteNoFile) {

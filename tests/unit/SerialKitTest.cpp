@@ -3,6 +3,7 @@
 #include "platform/line/Events.h"
 #include "platform/Platform.h"
 #include "platform/line/TermiosPort.h"
+#include "platform/Failure.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,31 @@ TEST(SerialKitOnASocket, AHangUpIsSeenWhileTheCallersBytesWaitUnread) {
 
 // The sysop's hang-up on a socket, which has no DTR: the caller gets what
 // was sent before and then the connection's end, and can send no more.
+// A device that is not there: not found where its directory is, the path
+// not found where that is missing too.
+TEST(SerialKitDevice, AMissingDeviceFailsWithWhereItWasLookedFor) {
+    RunningClock clock(0);
+    char pattern[] = "/tmp/daubrite-port-XXXXXX";
+    std::string dir = mkdtemp(pattern);
+    struct Case {
+        std::string device;
+        int number;
+    } cases[] = {{dir + "/ttyUSB9", 53}, {dir + "/gone/ttyUSB9", 76}};
+    for (const auto& c : cases) {
+        setenv("DAUBRITE_COM4", c.device.c_str(), 1);
+        TermiosPort port{clock, nullptr};
+        int number = 0;
+        try {
+            port.OpenPort(4, Handshake::kRtsCts);
+        } catch (const DoorFailure& failure) {
+            number = failure.number;
+        }
+        EXPECT_EQ(number, c.number) << c.device;
+    }
+    unsetenv("DAUBRITE_COM4");
+    rmdir(dir.c_str());
+}
+
 TEST(SerialKitOnASocket, DroppingDtrShutsTheConnection) {
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
