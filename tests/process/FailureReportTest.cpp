@@ -96,3 +96,25 @@ TEST(FailureReport, TheDropFileIsNamedAsItIsOnDisk) {
     std::string message = log.Next();
     EXPECT_TRUE(message.ends_with("]: ERROR 53: File Not Found. " + detail)) << message;
 }
+
+// Run as another user than the terminal's owner (as after `su bbs`), the door
+// cannot open its terminal as the console: it says so on the terminal, whose
+// descriptors it was given, and on the system log, and the call goes on.
+TEST(FailureReport, AConsoleTheDoorCannotOpenSaysWhyAndTheCallGoesOn) {
+    DoorProcess door;
+    if (!door.RunAsNobody()) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
+    LogSocket log(door.dir + "/log.sock");
+    ASSERT_TRUE(log.Bound());
+    chmod((door.dir + "/log.sock").c_str(), 0666);
+    door.SetEnv("DAUBRITE_SYSLOG_SOCKET", door.dir + "/log.sock");
+    door.WriteRemoteDropFile();
+    door.ConnectCaller(2);
+    door.Start({"DAUBRITE.CFG"}, true);
+    EXPECT_TRUE(door.ConsoleSees("daubrite: no sysop's console: /dev/pts/"));
+    EXPECT_TRUE(door.ConsoleSees(": Permission denied; the call goes on without it"));
+    std::string message = log.Next();
+    EXPECT_NE(message.find("]: no sysop's console: /dev/pts/"), std::string::npos) << message;
+    ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "q"));
+    EXPECT_EQ(door.WaitForExit(), 0);
+    EXPECT_EQ(door.LogLines().at(2), "      Caller selected Quit");
+}

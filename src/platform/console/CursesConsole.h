@@ -34,7 +34,7 @@ public:
     void Close();
 
 private:
-    bool OpenTerminal();
+    bool OpenTerminal(std::string& why);
     bool OpenCurses();
     void SizeForCurses() const;
     void DefineKeys();
