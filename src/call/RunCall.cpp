@@ -43,6 +43,8 @@ void ShowDesqviewNotice() {
     Local().SetForeground(Pc::kLightRed);
     Local().PrintLine(" Error 201.");
     Local().SetForeground(Pc::kGrey);
+    // A sysop trying the program by hand learns where its usage is told.
+    Local().PrintLine(" daubrite --help tells the command line.");
     AppendLogRecord({std::string(74, '-'),
                      "Error 201 has occured. .CFG File Not specified on command line", ""});
     throw CallEnded{};

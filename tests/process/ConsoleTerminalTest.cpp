@@ -142,7 +142,8 @@ TEST(ConsoleTerminal, EveryEndingsTextStaysOnTheTerminal) {
         bool callerHangsUp;
         std::vector<std::string> rows;
     } cases[] = {
-        {"no argument", "", kLocal, false, false, {" Usage Example: DAUBRITE Config.CFG", " Error 201."}},
+        {"no argument", "", kLocal, false, false,
+         {" Usage Example: DAUBRITE Config.CFG", " Error 201.", " daubrite --help tells the command line."}},
         {"security below the minimum", "DAUBRITE.CFG", {{1, "COM0:"}, {2, "0"}, {15, "5"}}, false,
          false, {"DAUBRITE:", " User Security level lower than minimum security level specified"}},
         {"canned lines missing", "DAUBRITE.CFG", kLocal, true, false,
@@ -284,7 +285,8 @@ TEST(ConsoleTerminal, TheLastScreenStaysInViewWithThePromptRightBelowIt) {
         bool removeCannedLines;
         std::vector<std::string> rows;  // in this order on the terminal
     } endings[] = {
-        {"no argument", "", kLocal, false, {" Usage Example: DAUBRITE Config.CFG", " Error 201."}},
+        {"no argument", "", kLocal, false,
+         {" Usage Example: DAUBRITE Config.CFG", " Error 201.", " daubrite --help tells the command line."}},
         {"security below the minimum", "DAUBRITE.CFG", {{1, "COM0:"}, {2, "0"}, {15, "5"}}, false,
          {"DAUBRITE:", " User Security level lower than minimum security level specified"}},
         {"canned lines missing", "DAUBRITE.CFG", kLocal, true,
