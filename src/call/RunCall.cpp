@@ -4,7 +4,6 @@
 #include "call/Config.h"
 #include "call/DropFile.h"
 #include "call/MainMenu.h"
-#include "state/NumberReader.h"
 #include "state/Text.h"
 #include "io/Endings.h"
 #include "io/KeyInput.h"
