@@ -42,6 +42,8 @@ SetupFindings CheckNode(const std::string& configName) {
     std::vector<std::string> lines;
     NodeSetup node{name, {}, {}, false};
     try {
+        // Named as it is on disk, which a call finds without regard to case.
+        node.configName = name = ResolvePath(name);
         lines = ReadLines(name, 6);
         node.config = ParseConfig(lines);
     } catch (const DoorFailure& failure) {
@@ -49,7 +51,7 @@ SetupFindings CheckNode(const std::string& configName) {
         return found;
     }
     node.dropLine = lines[0];
-    node.wrapped = ThroughWrapper(name);
+    node.wrapped = ThroughWrapper(UpperCase(name));
     const DoorConfig& config = node.config;
     found.push_back(
         {Weight::ok,

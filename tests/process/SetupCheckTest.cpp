@@ -105,6 +105,14 @@ TEST(SetupCheck, FindsWhatACallWouldFailOn) {
          [](const DoorProcess& d) {
              return "problem: NODE3.CFG: File Not Found. " + d.dir + "/NODE3.CFG: No such file or directory";
          }},
+        {"a configuration whose name is in lower case on disk",
+         [](DoorProcess& d) { fs::copy_file(d.dir + "/DAUBRITE.CFG", d.dir + "/node7.cfg"); },
+         {"NODE7.CFG"},
+         0,
+         [](const DoorProcess&) {
+             return "ok: node7.cfg: drop file in \".\", minimum security 10, anonymous posts offered, status "
+                    "rows in local calls";
+         }},
         {"no NOBRAIN.DAT",
          [](DoorProcess& d) { fs::remove(d.dir + "/NOBRAIN.DAT"); },
          {"DAUBRITE.CFG"},
