@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-// The date in words, from the system's mm-dd-yyyy: January 5th, 1993.
-std::string LongDateOf(const std::string& dateText);
+// The call's date in words (see LongDateOf).
 void BuildLongDate();
 
 // How a call goes on from its drop file: the caller let in, refused for his

@@ -7,7 +7,7 @@
 #include "log/ActivityLog.h"
 #include "platform/line/Events.h"
 #include "platform/Failure.h"
-#include "platform/files/DosNames.h"
+#include "platform/FailureDetail.h"
 #include "platform/SystemLog.h"
 
 #include <vector>
@@ -32,14 +32,6 @@ void LogFailure(int number, const FailureText& text) {
 }
 
 }  // namespace
-
-std::string FailureDetail(const DoorFailure& failure) {
-    // The path is the file as it is on disk; the name is the door's
-    // upper-cased DOS form.
-    std::string detail = failure.path.empty() ? failure.name : AbsolutePath(failure.path);
-    if (!failure.reason.empty()) detail += (detail.empty() ? "" : ": ") + failure.reason;
-    return detail;
-}
 
 void HandleFailure(const DoorFailure& failure) {
     int number = failure.number;

@@ -42,7 +42,7 @@ TEST(ModemLines, DroppingCarrierDetectEndsTheCall) {
     EXPECT_EQ(modem.door.WaitForExit(5), 0);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - dropped).count(), 1.5);
     auto log = modem.door.LogLines();
-    EXPECT_EQ(log[log.size() - 2], "      Caller Dropped Carrier!");
+    EXPECT_EQ(log.at(log.size() - 2), "      Caller Dropped Carrier!");
 }
 
 TEST(ModemLines, QuitLeavesDtrUpAndTheLineOpenForTheBoard) {
@@ -65,7 +65,7 @@ TEST(ModemLines, TheSysopsHangupDropsDtr) {
     EXPECT_EQ(door.ReadFile("lines.log"), "raise DTR RTS\ndrop DTR\n");
     auto log = door.LogLines();
     ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], "      Sysop Disconnected Caller.");
+    EXPECT_EQ(log.at(log.size() - 2), "      Sysop Disconnected Caller.");
 }
 
 // A pseudo-terminal without the shim has no DTR: F3 and F4 end the call as
@@ -92,7 +92,7 @@ TEST(ModemLines, AHangupOnALineWithoutDtrEndsTheCallAsOnAModemLine) {
             after[modemLines] = door.callerBytes.substr(prompt);
             auto log = door.LogLines();
             ASSERT_GE(log.size(), 2u);
-            EXPECT_EQ(log[log.size() - 2], ending.logged) << modemLines;
+            EXPECT_EQ(log.at(log.size() - 2), ending.logged) << modemLines;
             EXPECT_EQ(log.back(), "") << modemLines;
             for (const auto& line : log) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
         }

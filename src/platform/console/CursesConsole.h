@@ -29,11 +29,13 @@ public:
     void Show(const TextScreen& screen) override;
     void ShowSoon(const TextScreen& screen) override;
     int OutputHandle() const override { return live_ && !pending_.empty() ? outFd_ : -1; }
-    // Gives the terminal back as it was, with the door's last screen (the
-    // platform's) on it above the shell's prompt.
-    void Close();
+    // Gives the terminal back as it was, with `last`, the door's last
+    // screen, on it above the shell's prompt.
+    void Close(const TextScreen& last);
 
 private:
+    // Without `last` the terminal is given back with whatever it shows.
+    void GiveBack(const TextScreen* last);
     bool OpenTerminal(std::string& why);
     bool OpenCurses();
     void SizeForCurses() const;

@@ -25,7 +25,7 @@ void PollWaiter::WaitForInput(double until) {
     // A signal that came just before the wait began ends it as well.
     if (signalFd >= 0) fds[count++] = {signalFd, POLLIN, 0};
     // A redraw the sysop's terminal has not taken yet goes on as it takes it.
-    int outputFd = platform.display ? platform.display->OutputHandle() : -1;
+    int outputFd = display_ ? display_->OutputHandle() : -1;
     if (outputFd >= 0) fds[count++] = {outputFd, POLLOUT, 0};
     poll(fds, static_cast<nfds_t>(count), timeout);
     DrainSignalWakes();
