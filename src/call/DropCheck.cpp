@@ -6,6 +6,7 @@
 #include "io/Output.h"
 #include "platform/files/DosNames.h"
 #include "platform/files/DosReaders.h"
+#include "platform/files/PathParts.h"
 #include "platform/line/DeviceLook.h"
 #include "platform/line/TermiosPort.h"
 #include "platform/Platform.h"
