@@ -2,7 +2,8 @@
 # `cpack -G DEB` makes a package of the build's version that holds every
 # file of tests/installed-files.txt under /usr, owned by root with its mode,
 # and nothing else; it depends on the ncurses runtime the door links; and the
-# door unpacked from it, stripped, runs a whole call through its node wrapper.
+# door unpacked from it, stripped, runs a whole call through its node wrapper;
+# and without dpkg-shlibdeps cpack makes no package at all.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$1 version=$2
@@ -36,4 +37,17 @@ if readelf -S "$work/root/usr/bin/daubrite" | grep -Eq '\.debug_|\.symtab'; then
   echo "the packaged door keeps debug information or symbols"; exit 1
 fi
 python3 "$here/support/board-call.py" "$work/root/usr"
+# Without dpkg-shlibdeps (dpkg-dev not installed) cpack stops rather than
+# make a package that depends on nothing; hidden here in a mount namespace
+# of its own, where this user may make one.
+if unshare -m true 2>/dev/null; then
+  if unshare -m sh -c 'mount --bind /dev/null "$(command -v dpkg-shlibdeps)" &&
+      cpack --config "$1/CPackConfig.cmake" -G DEB -B "$2"' sh "$build" "$work/bare" \
+      >"$work/bare.log" 2>&1; then
+    echo "cpack made a package without dpkg-shlibdeps"; exit 1
+  fi
+  grep -q "dpkg-shlibdeps is missing" "$work/bare.log" && grep -q "dpkg-dev" "$work/bare.log" ||
+    { cat "$work/bare.log"; echo "cpack stopped without naming dpkg-dev"; exit 1; }
+  ! ls "$work"/bare/*.deb >/dev/null 2>&1 || { echo "a package was left without Depends"; exit 1; }
+fi
 echo "package ok: $(basename "$deb")"

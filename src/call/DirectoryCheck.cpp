@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +78,13 @@ void CheckCannedLines(SetupFindings& found) {
     }
 }
 
+// What a link leads to is a plain file this user may read.
+bool ReadsAsAFile(const std::string& name) {
+    std::string path = ResolvePath(name);
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0;
+}
+
 void CheckWall(const FileStatus& dir, SetupFindings& found) {
     std::string name = WallFileName;
     FileStatus wall = StatusOf(ResolvePath(name));
@@ -85,8 +93,14 @@ void CheckWall(const FileStatus& dir, SetupFindings& found) {
         return;
     }
     std::size_t before = found.size();
-    CheckShared(name, wall, dir, found);
-    if (wall.isLink || !wall.isRegular) return;
+    if (wall.isLink && ReadsAsAFile(name)) {
+        // A call reads through the link; a post writes a new file in its place.
+        found.push_back({Weight::note, name + " is a symbolic link; calls read the wall through it, and the "
+                                              "first post replaces the link with a plain file"});
+    } else {
+        CheckShared(name, wall, dir, found);
+        if (wall.isLink || !wall.isRegular) return;
+    }
     try {
         auto lines = ReadAllLines(name, WallRewriteLines);
         if (!InWallLayout(lines)) {

@@ -1,5 +1,7 @@
 #include "call/DropFile.h"
 
+#include "call/Config.h"
+#include "call/LineNumbers.h"
 #include "state/CallState.h"
 #include "state/DateTexts.h"
 #include "state/NumberReader.h"
@@ -15,13 +17,8 @@
 #include "platform/Platform.h"
 #include "platform/SystemLog.h"
 
-#include <cstdlib>
-
-namespace {
-
-const std::string& DropLine(int number) { return call.caller.dropLines[number - 1]; }
-
-}  // namespace
+#include <algorithm>
+#include <iterator>
 
 void BuildLongDate() { call.longDate = LongDateOf(platform.clock->DateText()); }
 
@@ -35,60 +32,99 @@ namespace {
 // layout.
 constexpr std::size_t kDoor32Lines = 11;
 
-void TakeDoor32(const std::vector<std::string>& lines) {
-    CallerInfo& caller = call.caller;
-    caller.dropLines.assign(35, "");
-    auto line = [&](int number) { return Trim(lines[number - 1]); };
+DropLines FromDoor32(const std::vector<std::string>& written) {
+    DropLines drop;
+    drop.door32 = true;
+    drop.asWritten = written;
+    std::vector<std::string>& lines = drop.lines;
+    lines.assign(35, "");
+    auto line = [&](int number) { return Trim(written[number - 1]); };
     const std::string type = line(1);
-    caller.dropLines[0] = type == "0" ? "COM0:" : (type == "1" || type == "2") ? "COM1:" : type;
-    caller.dropLines[1] = line(3);
-    caller.dropLines[3] = line(11);
-    caller.dropLines[9] = line(6).empty() ? line(7) : line(6);
-    caller.dropLines[14] = line(8);
-    caller.dropLines[18] = line(9);
-    caller.dropLines[19] = LeadingNumber(line(10)) >= 1 ? "GR" : "NG";
-    if (type == "1" || type == "2") caller.lineHandle = Int16Of(LeadingNumber(line(2)));
-    caller.telnet = type == "2";
+    lines[0] = type == "0" ? "COM0:" : (type == "1" || type == "2") ? "COM1:" : type;
+    lines[1] = line(3);
+    lines[3] = line(11);
+    lines[9] = line(6).empty() ? line(7) : line(6);
+    lines[14] = line(8);
+    lines[18] = line(9);
+    lines[19] = LeadingNumber(line(10)) >= 1 ? "GR" : "NG";
+    if (type == "1" || type == "2") drop.lineHandle = ShortOfLine(written, 2);
+    drop.telnet = type == "2";
+    return drop;
 }
 
 }  // namespace
 
-std::string DropFileName() {
-    // Boards that write both files tell which to take in the environment.
-    if (const char* told = std::getenv(DropFileVariable)) {
-        std::string name = UpperCase(told);
-        if (name == Door32Name || name == "DOOR.SYS") return name;
+DropLines ReadDropLines(const std::string& name) {
+    if (IsDoor32Name(name)) return FromDoor32(ReadLines(name, kDoor32Lines));
+    DropLines drop;
+    drop.lines = ReadLines(name, 35);
+    drop.asWritten = drop.lines;
+    return drop;
+}
+
+DropReading ParseDropFile(const DropLines& drop, int minSecurity) {
+    const std::vector<std::string>& lines = drop.lines;
+    DropReading reading;
+    CallerInfo& caller = reading.caller;
+    caller.dropLines = lines;
+    caller.lineHandle = drop.lineHandle;
+    caller.telnet = drop.telnet;
+    // The name goes on the wall, into the log and onto the status row.
+    caller.name = WithoutControlBytes(lines[9]);
+    caller.baudText = lines[1];
+    caller.securityLevel = ShortOfLine(lines, 15);
+    caller.minutesAtStart = ShortOfLine(lines, 19);
+    caller.graphicsMode = lines[19];
+    if (minSecurity > caller.securityLevel) {
+        reading.admission = Admission::belowMinimum;
+        return reading;
     }
-    const std::string& dir = call.config.dropPath;
-    return !FileExists(dir + "DOOR.SYS") && FileExists(dir + Door32Name) ? Door32Name : "DOOR.SYS";
+    const char* const ports[5] = {"COM0:", "COM1:", "COM2:", "COM3:", "COM4:"};
+    auto port = std::find(std::begin(ports), std::end(ports), lines[0]);
+    if (port == std::end(ports)) {
+        reading.admission = Admission::badPort;
+        return reading;
+    }
+    caller.commPort = static_cast<int>(port - std::begin(ports));
+    caller.baud = caller.commPort == LocalPort ? 0 : LongOfLine(lines, 2);
+    // A handed-over line is the caller's whatever speed the board writes.
+    caller.isLocal = caller.commPort == LocalPort || (caller.baud == 0 && caller.lineHandle < 0);
+    if (caller.isLocal) caller.baudText = "Local";
+    return reading;
 }
 
 void ReadDropFile() {
-    std::string name = DropFileName();
-    if (name == Door32Name) return TakeDoor32(ReadLines(call.config.dropPath + name, kDoor32Lines));
-    call.caller.dropLines = ReadLines(call.config.dropPath + name, 35);
+    DropLines drop = ReadDropLines(DropFileName(call.config));
+    call.caller.dropLines = drop.lines;
+    call.caller.lineHandle = drop.lineHandle;
+    call.caller.telnet = drop.telnet;
 }
 
 void ClaimDropFile() {
-    std::string path = ResolvePath(call.config.dropPath + DropFileName());
+    std::string path = ResolvePath(DropFileName(call.config));
     if (ClaimNode(DirectoryOf(path))) return;
     SendToSystemLog("another call of the door on this node has not ended (did the board miss a hang-up?): "
                     "both read " + AbsolutePath(path));
 }
 
-void TakeCallerValues() {
-    CallerInfo& caller = call.caller;
-    // The name goes on the wall, into the log and onto the status row.
-    caller.name = WithoutControlBytes(DropLine(10));
-    caller.baudText = DropLine(2);
-    caller.securityLevel = Int16Of(LeadingNumber(DropLine(15)));
-    caller.startClock = platform.clock->Now();
-    caller.minutesAtStart = Int16Of(LeadingNumber(DropLine(19)));
-    caller.graphicsMode = DropLine(20);
+Admission TakeCallerValues() {
+    std::string name = DropFileName(call.config);
+    DropLines drop{call.caller.dropLines, IsDoor32Name(name), {}, call.caller.lineHandle, call.caller.telnet};
+    DropReading reading;
+    try {
+        reading = ParseDropFile(drop, call.config.minSecurity);
+    } catch (DoorFailure& failure) {
+        failure.name = name;
+        failure.path = ResolvePath(name);
+        throw;
+    }
+    call.caller = reading.caller;
+    call.caller.startClock = platform.clock->Now();
+    return reading.admission;
 }
 
-void CheckSecurity() {
-    if (call.config.minSecurity <= call.caller.securityLevel) return;
+void CheckSecurity(Admission admission) {
+    if (admission != Admission::belowMinimum) return;
     Local().SetForeground(Pc::kWhite);
     Local().PrintLine("DAUBRITE:");
     Local().PrintLine(" User Security level lower than minimum security level specified");
@@ -97,14 +133,8 @@ void CheckSecurity() {
     throw CallEnded{};
 }
 
-void ParseCommPort() {
-    const char* const ports[5] = {"COM0:", "COM1:", "COM2:", "COM3:", "COM4:"};
-    for (int port = 0; port < 5; ++port) {
-        if (DropLine(1) == ports[port]) {
-            call.caller.commPort = port;
-            return;
-        }
-    }
+void ParseCommPort(Admission admission) {
+    if (admission != Admission::badPort) return;
     Local().PrintLine("Error! Unable to read Comm Port From DOOR.SYS, or invalid Comm Port!");
     Local().Bell();
     AppendLogRecord({std::string(75, '-'),

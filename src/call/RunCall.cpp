@@ -4,7 +4,6 @@
 #include "call/Config.h"
 #include "call/DropFile.h"
 #include "call/MainMenu.h"
-#include "state/NumberReader.h"
 #include "state/Text.h"
 #include "io/Endings.h"
 #include "io/KeyInput.h"
@@ -44,6 +43,8 @@ void ShowDesqviewNotice() {
     Local().SetForeground(Pc::kLightRed);
     Local().PrintLine(" Error 201.");
     Local().SetForeground(Pc::kGrey);
+    // A sysop trying the program by hand learns where its usage is told.
+    Local().PrintLine(" daubrite --help tells the command line.");
     AppendLogRecord({std::string(74, '-'),
                      "Error 201 has occured. .CFG File Not specified on command line", ""});
     throw CallEnded{};
@@ -51,18 +52,13 @@ void ShowDesqviewNotice() {
 
 void OpenCallerLine() {
     CallerInfo& caller = call.caller;
-    caller.baud = caller.commPort == LocalPort ? 0 : Int32Of(LeadingNumber(caller.dropLines[1]));
-    // A handed-over line is the caller's whatever speed the board writes.
-    if (caller.commPort == LocalPort || (caller.baud == 0 && caller.lineHandle < 0)) {
+    if (caller.isLocal) {
         platform.port->OpenPort(LocalPort, Handshake::kRtsCts);
         platform.port->SetCarrierWatch(CarrierWatch::kIgnore);
-        caller.baudText = "Local";
-        caller.isLocal = true;
     } else {
         if (caller.lineHandle >= 0) platform.port->OpenHandle(caller.lineHandle, caller.telnet);
         else platform.port->OpenPort(caller.commPort, Handshake::kRtsCts);
         platform.port->SetCarrierWatch(CarrierWatch::kRaiseEvent);
-        caller.isLocal = false;
         call.portOpened = true;
     }
 }
@@ -83,9 +79,9 @@ void LogArrival() {
     ReadDropFile();
     ClaimDropFile();
     PrepareWallStore();
-    TakeCallerValues();
-    CheckSecurity();
-    ParseCommPort();
+    Admission admission = TakeCallerValues();
+    CheckSecurity(admission);
+    ParseCommPort(admission);
     OpenCallerLine();
     ArmCallEvents();
     TimeCheck();

@@ -59,8 +59,10 @@ std::string TextOnLine(const std::string& text, Colour colour, int blankBefore, 
     return bytes;
 }
 
+bool SendsColourCodes(const std::string& graphicsMode) { return graphicsMode == "GR"; }
+
 void SendText(const std::string& text, Colour colour, int blankBefore, int blankAfter, int newline) {
-    bool colourCodes = call.caller.graphicsMode == "GR";
+    bool colourCodes = SendsColourCodes(call.caller.graphicsMode);
     if (const ColourCode* code = FindColourCode(colour); code && colourCodes)
         Local().SetColour(code->fg, code->bg);
     if (!call.config.localColour) Local().SetColour(Pc::kGrey, Pc::kBlack);

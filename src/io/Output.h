@@ -11,6 +11,9 @@
 std::string TextOnLine(const std::string& text, Colour colour, int blankBefore, int blankAfter,
                        int newline, bool colourCodes);
 
+// Whether a caller of the drop file's graphics mode gets the colour codes.
+bool SendsColourCodes(const std::string& graphicsMode);
+
 // A text both the caller and the sysop see, in a colour code.
 void SendText(const std::string& text, Colour colour, int blankBefore, int blankAfter, int newline);
 

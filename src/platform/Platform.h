@@ -42,7 +42,9 @@ public:
     virtual bool CharWaiting() = 0;
     virtual int ReadChar() = 0;
     virtual void PurgeInput() = 0;
-    // Fails (as every device operation does) when DTR cannot be set.
+    // Fails (as every device operation does) when the device refuses to set
+    // DTR. A line without DTR is hung up as it can be: a socket is shut, a
+    // pseudo-terminal or standard I/O is given back when the port closes.
     virtual void SetDtr(int on) = 0;
     virtual void ClosePort() = 0;
     // The descriptor to wait on for received bytes or a hang-up; -1 for none.

@@ -142,7 +142,8 @@ TEST(ConsoleTerminal, EveryEndingsTextStaysOnTheTerminal) {
         bool callerHangsUp;
         std::vector<std::string> rows;
     } cases[] = {
-        {"no argument", "", kLocal, false, false, {" Usage Example: DAUBRITE Config.CFG", " Error 201."}},
+        {"no argument", "", kLocal, false, false,
+         {" Usage Example: DAUBRITE Config.CFG", " Error 201.", " daubrite --help tells the command line."}},
         {"security below the minimum", "DAUBRITE.CFG", {{1, "COM0:"}, {2, "0"}, {15, "5"}}, false,
          false, {"DAUBRITE:", " User Security level lower than minimum security level specified"}},
         {"canned lines missing", "DAUBRITE.CFG", kLocal, true, false,
@@ -284,11 +285,12 @@ TEST(ConsoleTerminal, TheLastScreenStaysInViewWithThePromptRightBelowIt) {
         bool removeCannedLines;
         std::vector<std::string> rows;  // in this order on the terminal
     } endings[] = {
-        {"no argument", "", kLocal, false, {" Usage Example: DAUBRITE Config.CFG", " Error 201."}},
+        {"no argument", "", kLocal, false,
+         {" Usage Example: DAUBRITE Config.CFG", " Error 201.", " daubrite --help tells the command line."}},
         {"security below the minimum", "DAUBRITE.CFG", {{1, "COM0:"}, {2, "0"}, {15, "5"}}, false,
          {"DAUBRITE:", " User Security level lower than minimum security level specified"}},
         {"canned lines missing", "DAUBRITE.CFG", kLocal, true,
-         {"            File Not Found.", kCheckLine, "            NOBRAIN.DAT ("}},
+         {"            File Not Found.", kCheckLine, "/NOBRAIN.DAT: No such file or directory"}},
         {"the goodbye", "DAUBRITE.CFG", kLocal, false,
          {" Daubrite 2.00", "<R>ead The Wall, <A>dd To The Wall, or <Q>uit?", " Quit, I've seen enough...",
           " This door was made in Oregon!  *", " Caller: JOHN SMITH"}},

@@ -19,11 +19,10 @@ TEST(FailureReport, EachMissingFileIsNamedWithItsPathAndReason) {
     struct Case {
         const char* missing;
         const char* argument;
-        std::string name;  // as the door looked for it
     } cases[] = {
-        {"NODE3.CFG", "NODE3.CFG", "NODE3.CFG"},
-        {"NOBRAIN.DAT", "DAUBRITE.CFG", "NOBRAIN.DAT"},
-        {"DOOR.SYS", "DAUBRITE.CFG", ".\\DOOR.SYS"},  // the configuration's drop path is "."
+        {"NODE3.CFG", "NODE3.CFG"},
+        {"NOBRAIN.DAT", "DAUBRITE.CFG"},
+        {"DOOR.SYS", "DAUBRITE.CFG"},  // the configuration's drop path is "."
     };
     for (const auto& c : cases) {
         DoorProcess door;
@@ -32,13 +31,13 @@ TEST(FailureReport, EachMissingFileIsNamedWithItsPathAndReason) {
         ASSERT_TRUE(log.Bound()) << c.missing;
         door.SetEnv("DAUBRITE_SYSLOG_SOCKET", door.dir + "/log.sock");
         door.Start({c.argument}, true);
-        // Under the failure's text on the console, the name and the path.
+        // Under the failure's text on the console, the path as on disk.
+        std::string detail = door.dir + "/" + c.missing + ": No such file or directory";
         EXPECT_TRUE(door.ConsoleSees("proper setup.")) << c.missing;
-        EXPECT_TRUE(door.ConsoleSees(c.name + " (" + door.dir)) << c.missing;
+        EXPECT_TRUE(door.ConsoleSees(detail)) << c.missing;
         EXPECT_EQ(door.WaitForExit(), 0);
 
         std::string message = log.Next();
-        std::string detail = c.name + " (" + door.dir + "/" + c.missing + "): No such file or directory";
         EXPECT_TRUE(message.starts_with("<11>")) << message;
         EXPECT_NE(message.find(" daubrite["), std::string::npos) << message;
         EXPECT_TRUE(message.ends_with("]: ERROR 53: File Not Found. " + detail)) << message;
@@ -47,6 +46,45 @@ TEST(FailureReport, EachMissingFileIsNamedWithItsPathAndReason) {
         ASSERT_EQ(record.size(), 4u) << c.missing;
         EXPECT_EQ(record[1], " File Not Found.");
     }
+}
+
+// The door upper-cases the drop path it is given; the sysop reads the path
+// as it stands on disk, not the door's DOS form of it.
+TEST(FailureReport, TheDropFileIsNamedAsItIsOnDisk) {
+    DoorProcess door;
+    fs::create_directories(fs::path(door.dir) / "drop" / "node10");
+    door.WriteFile("NODE10.CFG", door.dir + "/drop/node10\r\nTRUE\r\n10\r\nY\r\nY\r\n\r\n");
+    LogSocket log(door.dir + "/log.sock");
+    ASSERT_TRUE(log.Bound());
+    door.SetEnv("DAUBRITE_SYSLOG_SOCKET", door.dir + "/log.sock");
+    door.Start({"NODE10.CFG"}, true);
+    std::string detail = door.dir + "/drop/node10/DOOR.SYS: No such file or directory";
+    EXPECT_TRUE(door.ConsoleSees(door.dir + "/drop/node10/DOOR.SYS"));  // the rest goes on the next row
+    EXPECT_EQ(door.WaitForExit(), 0);
+    std::string message = log.Next();
+    EXPECT_TRUE(message.ends_with("]: ERROR 53: File Not Found. " + detail)) << message;
+}
+
+// Run as another user than the terminal's owner (as after `su bbs`), the door
+// cannot open its terminal as the console: it says so on the terminal, whose
+// descriptors it was given, and on the system log, and the call goes on.
+TEST(FailureReport, AConsoleTheDoorCannotOpenSaysWhyAndTheCallGoesOn) {
+    DoorProcess door;
+    if (!door.RunAsNobody()) GTEST_SKIP() << "needs the superuser and a door the user nobody can run";
+    LogSocket log(door.dir + "/log.sock");
+    ASSERT_TRUE(log.Bound());
+    chmod((door.dir + "/log.sock").c_str(), 0666);
+    door.SetEnv("DAUBRITE_SYSLOG_SOCKET", door.dir + "/log.sock");
+    door.WriteRemoteDropFile();
+    door.ConnectCaller(2);
+    door.Start({"DAUBRITE.CFG"}, true);
+    EXPECT_TRUE(door.ConsoleSees("daubrite: no sysop's console: /dev/pts/"));
+    EXPECT_TRUE(door.ConsoleSees(": Permission denied; the call goes on without it"));
+    std::string message = log.Next();
+    EXPECT_NE(message.find("]: no sysop's console: /dev/pts/"), std::string::npos) << message;
+    ASSERT_TRUE(door.CallerAnswers(kPromptEnd, "q"));
+    EXPECT_EQ(door.WaitForExit(), 0);
+    EXPECT_EQ(door.LogLines().at(2), "      Caller selected Quit");
 }
 
 TEST(FailureReport, TheSystemLogsTimeStampIsInTheCLocaleWhateverTheConsoles) {

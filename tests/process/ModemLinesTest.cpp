@@ -68,21 +68,39 @@ TEST(ModemLines, TheSysopsHangupDropsDtr) {
     EXPECT_EQ(log.at(log.size() - 2), "      Sysop Disconnected Caller.");
 }
 
-// A pseudo-terminal without the shim has no DTR: F3 and F4 cannot hang the
-// caller up, and the log must not say they did.
-TEST(ModemLines, AHangupOnALineWithoutDtrIsReportedAsAFailure) {
-    for (const char* key : {"\x1bOR", "\x1bOS"}) {  // F3, F4
-        DoorProcess door;
-        door.StartRemoteCall(true);
-        ASSERT_TRUE(door.CallerSees(kPromptEnd));
-        ASSERT_TRUE(door.ConsoleSees("Caller: JOHN SMITH"));
-        door.ConsoleTypes(key);
-        EXPECT_EQ(door.WaitForExit(), 0);
-        EXPECT_TRUE(door.CallerSees("An Error Has Occured! Please Notify Sysop!")) << door.callerBytes;
-        auto log = door.LogLines();
-        for (const auto& line : log) EXPECT_EQ(line.find("Sysop Disconnected Caller"), std::string::npos);
-        ASSERT_GE(log.size(), 4u);
-        EXPECT_EQ(log.at(log.size() - 4).rfind("ERROR  68 Occured at ", 0), 0u) << log.at(log.size() - 4);
-        EXPECT_EQ(log.at(log.size() - 3), " The drive you named is unavailable.");
+// A pseudo-terminal without the shim has no DTR: F3 and F4 end the call as
+// on a modem line, the door giving the line back, with the same records in
+// the log and the same bytes to the caller.
+TEST(ModemLines, AHangupOnALineWithoutDtrEndsTheCallAsOnAModemLine) {
+    struct Ending {
+        const char* key;
+        const char* logged;
+    } endings[] = {{"\x1bOR", "      Sysop Disconnected Caller."},
+                   {"\x1bOS", "      Sysop Disconnected Caller (Using Line Noise <GRIN>)."}};
+    for (const auto& ending : endings) {
+        std::string after[2];
+        for (bool modemLines : {true, false}) {
+            DoorProcess door;
+            if (modemLines) door.SetEnv("LD_PRELOAD", MODEM_SHIM);
+            door.StartRemoteCall(true);
+            ASSERT_TRUE(door.CallerSees(kPromptEnd));
+            ASSERT_TRUE(door.ConsoleSees("Caller: JOHN SMITH"));
+            std::size_t prompt = door.callerBytes.size();
+            door.ConsoleTypes(ending.key);
+            EXPECT_EQ(door.WaitForExit(), 0);
+            door.CallerSees("the line's end", 1);
+            after[modemLines] = door.callerBytes.substr(prompt);
+            auto log = door.LogLines();
+            ASSERT_GE(log.size(), 2u);
+            EXPECT_EQ(log.at(log.size() - 2), ending.logged) << modemLines;
+            EXPECT_EQ(log.back(), "") << modemLines;
+            for (const auto& line : log) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+        }
+        EXPECT_EQ(after[false], after[true]) << ending.key;
+        bool noise = std::string(ending.key) == "\x1bOS";
+        EXPECT_EQ(after[false].find("\x1b[0;37;40m\xFB\xA8\x65\xED\x50\x15\x09\x8D\x90\xA8\x8D\x50\xAD\x1b[0m") !=
+                      std::string::npos,
+                  noise)
+            << after[false];
     }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -68,6 +69,12 @@ std::string ThisMachine() {
     return std::string(host) + " " + boot;
 }
 
+// The caller's terminal by name, as the check names the device.
+std::string CallerLineName(const DoorProcess& door) {
+    char name[256] = {};
+    return ttyname_r(door.CallerLine(), name, sizeof name) == 0 ? name : "";
+}
+
 // A process that has ended and been reaped: its number names nobody.
 pid_t EndedProcess() {
     pid_t pid = fork();
@@ -98,6 +105,14 @@ TEST(SetupCheck, FindsWhatACallWouldFailOn) {
          [](const DoorProcess& d) {
              return "problem: NODE3.CFG: File Not Found. " + d.dir + "/NODE3.CFG: No such file or directory";
          }},
+        {"a configuration whose name is in lower case on disk",
+         [](DoorProcess& d) { fs::copy_file(d.dir + "/DAUBRITE.CFG", d.dir + "/node7.cfg"); },
+         {"NODE7.CFG"},
+         0,
+         [](const DoorProcess&) {
+             return "ok: node7.cfg: drop file in \".\", minimum security 10, anonymous posts offered, status "
+                    "rows in local calls";
+         }},
         {"no NOBRAIN.DAT",
          [](DoorProcess& d) { fs::remove(d.dir + "/NOBRAIN.DAT"); },
          {"DAUBRITE.CFG"},
@@ -111,15 +126,26 @@ TEST(SetupCheck, FindsWhatACallWouldFailOn) {
          {"DAUBRITE.CFG"},
          0,
          [](const DoorProcess& d) {
-             return "ok: .\\DOOR.SYS: none now (" + d.dir + "/DOOR.SYS): the board writes it during a call";
+             return "ok: " + d.dir + "/DOOR.SYS: none now: the board writes it during a call";
          }},
-        {"no drop-file directory",
-         [](DoorProcess& d) { d.WriteFile("DAUBRITE.CFG", "gone\r\nTRUE\r\n10\r\nY\r\nY\r\n\r\n"); },
+        {"no drop-file directory, nor its parent",
+         [](DoorProcess& d) { d.WriteFile("DAUBRITE.CFG", "gone/node1\r\nTRUE\r\n10\r\nY\r\nY\r\n\r\n"); },
          {"DAUBRITE.CFG"},
          1,
          [](const DoorProcess& d) {
-             return "problem: GONE\\DOOR.SYS (from line 1 of DAUBRITE.CFG): Path Not Found. " + d.dir +
-                    "/GONE: no such directory";
+             return "problem: " + d.dir + "/gone/node1/DOOR.SYS (from line 1 of DAUBRITE.CFG): Path Not Found. "
+                    "No directory " + d.dir + "/gone";
+         }},
+        {"a drop directory the board makes at a node's first call",
+         [](DoorProcess& d) {
+             fs::create_directory(d.dir + "/Drop");
+             d.WriteFile("NODE10.CFG", d.dir + "/drop/node10\r\nTRUE\r\n10\r\nY\r\nY\r\n\r\n");
+         },
+         {"NODE10.CFG"},
+         0,
+         [](const DoorProcess& d) {
+             return "note: " + d.dir + "/Drop/node10/DOOR.SYS (from line 1 of NODE10.CFG): no directory " + d.dir +
+                    "/Drop/node10 yet; the board makes it at the first call";
          }},
         {"a bad port in DOOR.SYS",
          [](DoorProcess& d) {
@@ -127,9 +153,64 @@ TEST(SetupCheck, FindsWhatACallWouldFailOn) {
          },
          {"DAUBRITE.CFG"},
          1,
+         [](const DoorProcess& d) {
+             return "problem: " + d.dir + "/DOOR.SYS: line 1 \"COM5:\" is no port COM0: to COM4:; the call would "
+                    "end at once";
+         }},
+        {"a port whose device is not there",
+         [](DoorProcess& d) {
+             d.WriteRemoteDropFile();
+             d.SetEnv("DAUBRITE_COM2", d.dir + "/ttyUSB9");
+         },
+         {"DAUBRITE.CFG"},
+         1,
+         [](const DoorProcess& d) {
+             return "problem: " + d.dir + "/DOOR.SYS: COM2: is " + d.dir +
+                    "/ttyUSB9 (DAUBRITE_COM2 names it): No such file or directory; the call would fail opening it";
+         }},
+        {"a port that is no terminal",
+         [](DoorProcess& d) {
+             d.WriteRemoteDropFile();
+             d.SetEnv("DAUBRITE_COM2", "/dev/null");
+         },
+         {"DAUBRITE.CFG"},
+         1,
+         [](const DoorProcess& d) {
+             return "problem: " + d.dir +
+                    "/DOOR.SYS: COM2: is /dev/null (DAUBRITE_COM2 names it): it is no terminal; the call would "
+                    "fail opening it";
+         }},
+        {"a port on a terminal",
+         [](DoorProcess& d) {
+             d.WriteRemoteDropFile();
+             d.ConnectCaller(2);
+         },
+         {"DAUBRITE.CFG"},
+         0,
+         [](const DoorProcess& d) {
+             return "ok: " + d.dir + "/DOOR.SYS: COM2: is " + CallerLineName(d) +
+                    " (DAUBRITE_COM2 names it), a terminal this user may open";
+         }},
+        {"a speed of 0 on a port",
+         [](DoorProcess& d) { d.WriteRemoteDropFile({{2, "0"}}); },
+         {"DAUBRITE.CFG"},
+         1,
+         [](const DoorProcess& d) {
+             return "problem: " + d.dir +
+                    "/DOOR.SYS: line 1 \"COM2:\", line 2 \"0\": a speed of 0 makes it a local call, and "
+                    "nothing would reach the caller on COM2:; the board must write the caller's speed (and COM0: "
+                    "for its local logon); line 20 \"GR\": ANSI colour";
+         }},
+        {"a wall that is a link",
+         [](DoorProcess& d) {
+             d.WriteFile("wall.txt", "a wall kept elsewhere\r\n");
+             fs::create_symlink("wall.txt", d.dir + "/DAUBRITE.DAT");
+         },
+         {"DAUBRITE.CFG"},
+         0,
          [](const DoorProcess&) {
-             return "problem: .\\DOOR.SYS: line 1 \"COM5:\" is no port COM0: to COM4:; the call would end at "
-                    "once";
+             return "note: DAUBRITE.DAT is a symbolic link; calls read the wall through it, and the first post "
+                    "replaces the link with a plain file";
          }},
         {"DOOR32.SYS alone, a telnet socket",
          [](DoorProcess& d) {
@@ -138,8 +219,8 @@ TEST(SetupCheck, FindsWhatACallWouldFailOn) {
          },
          {"DAUBRITE.CFG"},
          0,
-         [](const DoorProcess&) {
-             return "ok: .\\DOOR32.SYS: line 1 \"2\": a telnet line handed over as descriptor 5; line 10 \"1\": "
+         [](const DoorProcess& d) {
+             return "ok: " + d.dir + "/door32.sys: line 1 \"2\": a telnet line handed over as descriptor 5; line 10 \"1\": "
                     "ANSI colour";
          }},
         {"DOOR32.SYS with an unknown comm type",
@@ -149,8 +230,8 @@ TEST(SetupCheck, FindsWhatACallWouldFailOn) {
          },
          {"DAUBRITE.CFG"},
          1,
-         [](const DoorProcess&) {
-             return "problem: .\\DOOR32.SYS: line 1 \"3\" is no comm type 0 to 2; the call would end at once";
+         [](const DoorProcess& d) {
+             return "problem: " + d.dir + "/DOOR32.SYS: line 1 \"3\" is no comm type 0 to 2; the call would end at once";
          }},
         {"a directory where a display file goes",
          [](DoorProcess& d) { fs::create_directory(d.dir + "/DAUBRITE.ANS"); },
@@ -231,15 +312,23 @@ TEST(SetupCheck, FindsALogThisUserMayNotWrite) {
 }
 
 TEST(SetupCheck, ASharedDirectoryNeedsItsFilesOpenToItsGroup) {
-    DoorProcess door;
-    door.WriteFile("DAUBRITE.LOG", "");
-    chmod((door.dir + "/DAUBRITE.LOG").c_str(), 0600);
-    chmod(door.dir.c_str(), 02770);
-    Answer answer = Ask(door, {"--check", "DAUBRITE.CFG"});
-    EXPECT_EQ(answer.code, 1) << answer.out;
-    EXPECT_NE(answer.out.find("problem: DAUBRITE.LOG (mode 0600) is not readable and writable by group "),
-              std::string::npos)
-        << answer.out;
+    // Readable but not writable, or neither, is closed to the group's other
+    // users; both is open.
+    for (mode_t mode : {0600, 0640, 0620, 0660}) {
+        DoorProcess door;
+        door.WriteFile("DAUBRITE.LOG", "");
+        chmod((door.dir + "/DAUBRITE.LOG").c_str(), mode);
+        chmod(door.dir.c_str(), 02770);
+        Answer answer = Ask(door, {"--check", "DAUBRITE.CFG"});
+        bool open = mode == 0660;
+        EXPECT_EQ(answer.code, open ? 0 : 1) << std::oct << mode << "\n" << answer.out;
+        char text[8];
+        std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+        EXPECT_EQ(answer.out.find("problem: DAUBRITE.LOG (mode " + std::string(text) +
+                                  ") is not readable and writable by group ") != std::string::npos,
+                  !open)
+            << answer.out;
+    }
 }
 
 TEST(DoorAnswers, HelpAndVersionReadAndWriteNoFile) {
@@ -252,5 +341,41 @@ TEST(DoorAnswers, HelpAndVersionReadAndWriteNoFile) {
         EXPECT_NE(answer.out.find(arg == std::string("--help") ? "--check" : "daubrite 2.00"),
                   std::string::npos)
             << answer.out;
+    }
+}
+
+// WWIV writes door.sys with "COM1", which the node wrapper mends before each
+// call: one verdict for the file, no problem, when the node runs through it.
+TEST(SetupCheck, ALineOneTheWrapperMendsIsOneVerdictAndNoProblem) {
+    for (bool wrapper : {true, false}) {
+        DoorProcess door;
+        fs::create_directory(door.dir + "/node1");
+        door.WriteFile("NODE1.CFG", door.dir + "/node1\r\nTRUE\r\n10\r\nY\r\nY\r\n\r\n");
+        door.WriteRemoteDropFile({{1, "COM1"}});
+        std::string lf;
+        for (char c : door.ReadFile("DOOR.SYS"))
+            if (c != '\r') lf += c;
+        fs::remove(door.dir + "/DOOR.SYS");
+        door.WriteFile("node1/door.sys", lf);
+        if (wrapper) fs::copy_file(std::string(EXAMPLES_DIR) + "/run-daubrite.sh", door.dir + "/run-daubrite.sh");
+        Answer answer = Ask(door, {"--check", "NODE1.CFG"});
+        std::string shown = door.dir + "/node1/door.sys: ";
+        std::size_t verdicts = 0;
+        for (auto at = answer.out.find(shown); at != std::string::npos; at = answer.out.find(shown, at + 1))
+            ++verdicts;
+        EXPECT_EQ(verdicts, 1u) << answer.out;
+        if (wrapper) {
+            EXPECT_EQ(answer.code, 0) << answer.out;
+            EXPECT_TRUE(Says(answer, "ok: " + shown +
+                                         "line 1 \"COM1\" (run-daubrite.sh makes it \"COM1:\", the caller on "
+                                         "standard I/O), line 2 \"38400\": a remote call on COM1:; line 20 "
+                                         "\"GR\": ANSI colour"))
+                << answer.out;
+        } else {
+            EXPECT_EQ(answer.code, 1) << answer.out;
+            EXPECT_TRUE(Says(answer, "problem: " + shown +
+                                         "line 1 \"COM1\" is no port COM0: to COM4:; the call would end at once"))
+                << answer.out;
+        }
     }
 }

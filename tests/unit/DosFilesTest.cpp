@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <csignal>
 #include <functional>
 #include <fcntl.h>
@@ -314,6 +314,42 @@ TEST_F(DosFilesTest, AReplacedFileKeepsItsModeAndGroup) {
     struct stat fresh {};
     ASSERT_EQ(stat("fresh.txt", &fresh), 0);
     EXPECT_EQ(fresh.st_mode & 0777, 0644u);
+}
+
+// A new file in a directory its group may write is given to that group and
+// opened to it, setgid or not; where the group may only read, it gets no
+// group write.
+TEST_F(DosFilesTest, ANewFileIsTheGroupsWhereTheGroupMayWrite) {
+    // A group this process may give files to, other than its own.
+    gid_t group = 64000;
+    if (geteuid() != 0) {
+        std::vector<gid_t> groups(static_cast<std::size_t>(getgroups(0, nullptr)));
+        groups.resize(static_cast<std::size_t>(getgroups(static_cast<int>(groups.size()), groups.data())));
+        auto other = std::find_if(groups.begin(), groups.end(), [](gid_t g) { return g != getegid(); });
+        if (other == groups.end()) GTEST_SKIP() << "this user belongs to no second group";
+        group = *other;
+    }
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool shared;
+    } cases[] = {{"plain", 0770, true}, {"setgid", 02770, true}, {"readonly", 0750, false}};
+    mode_t oldMask = umask(022);
+    for (const auto& c : cases) {
+        fs::create_directory(c.name);
+        ASSERT_EQ(chown(c.name, static_cast<uid_t>(-1), group), 0) << c.name;
+        ASSERT_EQ(chmod(c.name, c.mode), 0) << c.name;
+        ASSERT_TRUE(CreateNewFile(std::string(c.name) + "/NEW.TMP", {"x"})) << c.name;
+        struct stat st {};
+        ASSERT_EQ(stat((std::string(c.name) + "/NEW.TMP").c_str(), &st), 0) << c.name;
+        if (c.shared) {
+            EXPECT_EQ(st.st_gid, group) << c.name;
+            EXPECT_EQ(st.st_mode & 0660, 0660u) << c.name;
+        } else {
+            EXPECT_EQ(st.st_mode & S_IWGRP, 0u) << c.name;
+        }
+    }
+    umask(oldMask);
 }
 
 TEST_F(DosFilesTest, AReplacedLinkOrSecondNameGetsANewFilesMode) {

@@ -3,6 +3,7 @@
 #include "platform/line/Events.h"
 #include "platform/Platform.h"
 #include "platform/line/TermiosPort.h"
+#include "platform/Failure.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,24 @@ TEST_F(SerialKitTest, APurgeEmptiesTheLineAsWellAsTheBuffer) {
     EXPECT_FALSE(port_.CharWaiting());
 }
 
+namespace {
+
+// Opens COM3 as the door's standard I/O, which is `fd` meanwhile.
+void OpenOnStandardIo(TermiosPort& port, int fd) {
+    int savedIn = dup(0), savedOut = dup(1);
+    dup2(fd, 0);
+    dup2(fd, 1);
+    setenv("DAUBRITE_COM3", "stdio", 1);
+    port.OpenPort(3, Handshake::kRtsCts);
+    dup2(savedIn, 0);
+    dup2(savedOut, 1);
+    close(savedIn);
+    close(savedOut);
+    unsetenv("DAUBRITE_COM3");
+}
+
+}  // namespace
+
 // A board that hands the door a socket on standard I/O: a caller who hangs
 // up is seen at once, though the bytes he sent before wait unread.
 TEST(SerialKitOnASocket, AHangUpIsSeenWhileTheCallersBytesWaitUnread) {
@@ -136,16 +155,7 @@ TEST(SerialKitOnASocket, AHangUpIsSeenWhileTheCallersBytesWaitUnread) {
     carrierLost = false;
     ArmCarrierLoss([] { carrierLost = true; });
     TermiosPort port{clock, nullptr};
-    int savedIn = dup(0), savedOut = dup(1);
-    dup2(pair[0], 0);
-    dup2(pair[0], 1);
-    setenv("DAUBRITE_COM3", "stdio", 1);
-    port.OpenPort(3, Handshake::kRtsCts);
-    dup2(savedIn, 0);
-    dup2(savedOut, 1);
-    close(savedIn);
-    close(savedOut);
-    unsetenv("DAUBRITE_COM3");
+    OpenOnStandardIo(port, pair[0]);
     port.SetCarrierWatch(CarrierWatch::kRaiseEvent);
     std::string burst(64 * 1024, 'b');
     fcntl(pair[1], F_SETFL, O_NONBLOCK);
@@ -160,6 +170,66 @@ TEST(SerialKitOnASocket, AHangUpIsSeenWhileTheCallersBytesWaitUnread) {
     close(pair[1]);
     ResetEvents();
     platform = {};
+}
+
+// The sysop's hang-up on a socket, which has no DTR: the caller gets what
+// was sent before and then the connection's end, and can send no more.
+// A device that is not there: not found where its directory is, the path
+// not found where that is missing too.
+TEST(SerialKitDevice, AMissingDeviceFailsWithWhereItWasLookedFor) {
+    RunningClock clock(0);
+    char pattern[] = "/tmp/daubrite-port-XXXXXX";
+    std::string dir = mkdtemp(pattern);
+    struct Case {
+        std::string device;
+        int number;
+    } cases[] = {{dir + "/ttyUSB9", 53}, {dir + "/gone/ttyUSB9", 76}};
+    for (const auto& c : cases) {
+        setenv("DAUBRITE_COM4", c.device.c_str(), 1);
+        TermiosPort port{clock, nullptr};
+        int number = 0;
+        try {
+            port.OpenPort(4, Handshake::kRtsCts);
+        } catch (const DoorFailure& failure) {
+            number = failure.number;
+        }
+        EXPECT_EQ(number, c.number) << c.device;
+    }
+    unsetenv("DAUBRITE_COM4");
+    rmdir(dir.c_str());
+}
+
+TEST(SerialKitOnASocket, DroppingDtrShutsTheConnection) {
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    RunningClock clock(0);
+    platform = {};
+    platform.clock = &clock;
+    ResetEvents();
+    TermiosPort port{clock, nullptr};
+    OpenOnStandardIo(port, pair[0]);
+    port.SendString("noise");
+    port.SetDtr(0);
+    char got[16] = {};
+    EXPECT_EQ(read(pair[1], got, sizeof got), 5);
+    EXPECT_EQ(std::string(got, 5), "noise");
+    EXPECT_EQ(read(pair[1], got, sizeof got), 0) << "the connection's end";
+    EXPECT_LT(send(pair[1], "x", 1, MSG_NOSIGNAL), 0) << "the caller is gone";
+    port.ClosePort();
+    close(pair[0]);
+    close(pair[1]);
+    ResetEvents();
+    platform = {};
+}
+
+// A pseudo-terminal has no DTR either; it stays as it is until the door
+// gives it back, and dropping DTR is no failure.
+TEST_F(SerialKitTest, DroppingDtrOnAPseudoTerminalIsNoFailure) {
+    EXPECT_NO_THROW(port_.SetDtr(0));
+    port_.SendString("k");
+    char got = 0;
+    EXPECT_EQ(read(master_, &got, 1), 1);
+    EXPECT_EQ(got, 'k');
 }
 
 TEST_F(SerialKitTest, ALineThatTakesNothingForAMinuteIsALostCarrier) {

@@ -193,6 +193,8 @@ TEST_F(StartUpTest, NoArgumentIsError201) {
                               "Error 201 has occured. .CFG File Not specified on command line", ""}));
     EXPECT_EQ(RowText(scripted.screen, 2).substr(0, 36), " Usage Example: DAUBRITE Config.CFG ");
     EXPECT_EQ(RowText(scripted.screen, 3).substr(0, 11), " Error 201.");
+    EXPECT_EQ(RowText(scripted.screen, 4).substr(0, 40), " daubrite --help tells the command line.");
+    EXPECT_EQ(scripted.screen.At(4, 2).fg, Pc::kGrey);
     EXPECT_EQ(scripted.screen.At(3, 2).fg, 12);
     EXPECT_EQ(scripted.screen.At(2, 2).fg, 15);
     EXPECT_EQ(scripted.screen.Foreground(), Pc::kGrey);

@@ -1,6 +1,7 @@
 #include "platform/console/CursesConsole.h"
 
 #include "platform/console/Cp437.h"
+#include "platform/console/MissingConsole.h"
 #include "platform/line/Events.h"
 #include "platform/line/Signals.h"
 #include "platform/console/TextScreen.h"
@@ -11,6 +12,7 @@
 #include <climits>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <curses.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -120,10 +122,17 @@ void PutColour(const char* name, int colour) {
 }
 
 // The terminal behind a descriptor, opened afresh and non-blocking, so that
-// the file flags of the descriptor the door was given stay its parent's.
-int OpenOwn(int fd) {
+// the file flags of the descriptor the door was given stay its parent's;
+// -1 and why not when it cannot be.
+int OpenOwn(int fd, std::string& why) {
     const char* name = ttyname(fd);
-    return name ? open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (!name) {
+        why = "the terminal has no name in /dev";
+        return -1;
+    }
+    int own = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (own < 0 && why.empty()) why = std::string(name) + ": " + std::strerror(errno);
+    return own;
 }
 
 }  // namespace
@@ -131,7 +140,11 @@ int OpenOwn(int fd) {
 CursesConsole::CursesConsole(bool useTerminal) {
     if (!useTerminal || !isatty(0) || !isatty(1)) return;
     setlocale(LC_ALL, "");
-    if (!OpenTerminal()) return;
+    std::string why;
+    if (!OpenTerminal(why)) {
+        SayConsoleMissing(why);
+        return;
+    }
     live_ = true;
     SetRawMode();
     TakeSize();
@@ -153,9 +166,9 @@ CursesConsole::CursesConsole(bool useTerminal) {
 
 CursesConsole::~CursesConsole() { GiveBack(nullptr); }
 
-bool CursesConsole::OpenTerminal() {
-    inFd_ = OpenOwn(0);
-    outFd_ = OpenOwn(1);
+bool CursesConsole::OpenTerminal(std::string& why) {
+    inFd_ = OpenOwn(0, why);
+    outFd_ = OpenOwn(1, why);
     int pipeFds[2] = {-1, -1};
     if (inFd_ >= 0 && outFd_ >= 0 && tcgetattr(inFd_, &saved_) == 0 && pipe2(pipeFds, O_CLOEXEC) == 0) {
         fcntl(pipeFds[1], F_SETPIPE_SZ, kLayoutPipeBytes);
@@ -165,7 +178,9 @@ bool CursesConsole::OpenTerminal() {
         // Ours before curses starts, so that curses leaves resizes to us.
         WakeOnResize();
         if (cursesOut_ && OpenCurses()) return true;
+        why = "no terminal description for TERM, nor any stand-in";
     }
+    if (why.empty()) why = std::string("the terminal could not be set up: ") + std::strerror(errno);
     if (cursesOut_) fclose(cursesOut_);
     else if (pipeFds[1] >= 0) close(pipeFds[1]);
     for (int fd : {pipeFds[0], inFd_, outFd_})

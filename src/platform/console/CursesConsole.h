@@ -36,7 +36,7 @@ public:
 private:
     // Without `last` the terminal is given back with whatever it shows.
     void GiveBack(const TextScreen* last);
-    bool OpenTerminal();
+    bool OpenTerminal(std::string& why);
     bool OpenCurses();
     void SizeForCurses() const;
     void DefineKeys();

@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,18 +50,15 @@ std::string ResolveComponent(const std::string& dir, const std::string& name) {
     return other.empty() ? exact : Join(dir, other);
 }
 
-}  // namespace
+bool HasDriveLetter(const std::string& dosName) {
+    return dosName.size() >= 2 && std::isalpha(static_cast<unsigned char>(dosName[0])) && dosName[1] == ':';
+}
 
-std::string ResolvePath(const std::string& dosName) {
-    if (dosName.size() >= 2 && std::isalpha(static_cast<unsigned char>(dosName[0])) &&
-        dosName[1] == ':')
-        FailOn(dosName, kNoDeviceFailure, "no drive letters on this system");
-    if (dosName.empty()) FailOn(dosName, kBadNameFailure, "the name is empty");
+// Where a name starts ("/" or "."), and its components.
+std::pair<std::string, std::vector<std::string>> Split(const std::string& dosName) {
     std::string name = dosName;
     for (char& c : name)
         if (c == '\\') c = '/';
-
-    std::string dir = name[0] == '/' ? "/" : ".";
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= name.size()) {
@@ -69,6 +67,16 @@ std::string ResolvePath(const std::string& dosName) {
         if (slash > start) parts.push_back(name.substr(start, slash - start));
         start = slash + 1;
     }
+    return {!name.empty() && name[0] == '/' ? "/" : ".", parts};
+}
+
+}  // namespace
+
+std::string ResolvePath(const std::string& dosName) {
+    if (HasDriveLetter(dosName))
+        FailOn(dosName, kNoDeviceFailure, "no drive letters on this system");
+    if (dosName.empty()) FailOn(dosName, kBadNameFailure, "the name is empty");
+    auto [dir, parts] = Split(dosName);
     if (parts.empty()) return dir;
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
         dir = ResolveComponent(dir, parts[i]);
@@ -87,4 +95,15 @@ std::string AbsolutePath(const std::string& path) {
     char here[4096];
     if (!getcwd(here, sizeof here)) return path;
     return path == "." ? here : std::string(here) + "/" + path;
+}
+
+std::string PathOnDisk(const std::string& dosName) {
+    if (HasDriveLetter(dosName)) return dosName;
+    auto [dir, parts] = Split(dosName);
+    bool onDisk = true;
+    for (const auto& part : parts) {
+        dir = onDisk ? ResolveComponent(dir, part) : Join(dir, part);
+        onDisk = onDisk && Exists(dir);
+    }
+    return AbsolutePath(dir);
 }

@@ -15,3 +15,7 @@ bool FileExists(const std::string& dosName);
 
 // `path` from the root, for telling the sysop where a file was looked for.
 std::string AbsolutePath(const std::string& path);
+
+// A DOS name for the sysop's eyes, from the root with slashes: each
+// component that exists named as it is on disk, the rest as given.
+std::string PathOnDisk(const std::string& dosName);

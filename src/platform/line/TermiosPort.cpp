@@ -2,6 +2,7 @@
 
 #include "platform/line/Events.h"
 #include "platform/line/Signals.h"
+#include "platform/line/SocketLine.h"
 #include "platform/Failure.h"
 #include "platform/StandardStreams.h"
 
@@ -261,9 +262,16 @@ void TermiosPort::PurgeInput() {
 
 void TermiosPort::SetDtr(int on) {
     if (inFd_ < 0) return;
-    // A line without modem lines (a pseudo-terminal, a socket) has no DTR to
-    // drop: the caller would stay on it, so that is a failure, not a hang-up.
-    if (!haveModemLines_) FailOn("", kNoDeviceFailure, "the caller's line has no DTR to drop");
+    if (!haveModemLines_) {
+        // No DTR to drop: a socket is hung up by shutting it; a
+        // pseudo-terminal or a pipe is given back as the door ends, which
+        // ends the call for the board or the program on its far side.
+        if (on) return;
+        bool shut = HangUpSocket(inFd_);
+        if (outFd_ != inFd_) shut = HangUpSocket(outFd_) || shut;
+        dtrDropped_ = shut;
+        return;
+    }
     int lines = TIOCM_DTR;
     if (ioctl(inFd_, on ? TIOCMBIS : TIOCMBIC, &lines) != 0) FailOn("", errno);
     if (!on) dtrDropped_ = true;
