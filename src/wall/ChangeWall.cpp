@@ -3,6 +3,7 @@
 #include "io/Output.h"
 #include "platform/Failure.h"
 #include "platform/files/AtomicReplace.h"
+#include "platform/files/DosWriters.h"
 #include "platform/files/Leftovers.h"
 #include "platform/files/LockFile.h"
 #include "platform/Platform.h"
@@ -50,17 +51,18 @@ struct Watch {
 };
 
 // No node ever makes anything but a plain file, nor leaves one unchanged
-// while it lives: a holder renews its beat every second. A holder of this
-// machine is asked after instead: it may be held up in one long step.
-bool IsLeftOver(const Watch& watch, double now) {
+// while it lives: a live holder's beat changes it every second, whatever
+// process number its token names (one reused after a crash, or a planted
+// lock's, may belong to a live process that is no door). `sight` is the
+// lock as it stands now, its age too.
+bool IsLeftOver(const Watch& watch, const LockSight& sight, double now) {
     using Holder = LockFile::Holder;
-    const LockSight& sight = watch.sight;
     Holder holder = sight.isFile ? LockFile::WhoHolds(sight.content) : Holder::Elsewhere;
     if (holder == Holder::EndedHere) return true;
     if (watch.checks < kLockChecks) return false;
     if (!sight.isFile) return true;
     if (sight.age > kLongLeftSeconds) return true;
-    return holder == Holder::Elsewhere && now - watch.since > kStaleSeconds;
+    return now - watch.since > kStaleSeconds;
 }
 
 // Waits for the lock and takes it. A left-over lock is taken over; one whose
@@ -79,7 +81,8 @@ void TakeLock(LockFile& lock, void (*eachPass)()) {
         } else {
             ++watch.checks;
         }
-        if (!sight.present || !IsLeftOver(watch, now) || !lock.TakeOver(sight)) NextPass(eachPass);
+        if (!sight.present || !IsLeftOver(watch, sight, now) || !lock.TakeOver(sight))
+            NextPass(eachPass);
         if (lock.TryCreate()) return;
         sight = lock.Look();
     }
@@ -94,13 +97,17 @@ void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass
     LockFile lock(LockFileName);
     OnFile(LockFileName, [&] { TakeLock(lock, eachPass); });
     // A failure while the lock is held lets it go.
-    auto beat = [&lock] { lock.Beat(platform.clock->Now()); };
-    auto old = ReadWholeWall(readLimit, beat);
+    auto old = ReadWallInLock(readLimit);
     auto wall = change(old);
-    // A lock taken over while this node held it: the wall is another's now.
-    if (!lock.StillHeld()) OnFile(LockFileName, [] { Fail(kFileNotFoundFailure); });
     if (wall != old) {
-        ReplaceFile(WallFileName, wall);
+        std::string bytes = JoinLines(wall);
+        // A lock taken over while this node held it, or paused too long to
+        // know: the wall is another's now. Asked at the last moment, once
+        // the new wall is written and flushed.
+        ReplaceFileBytes(WallFileName, bytes, true, [&lock] {
+            if (!lock.StillHeld()) OnFile(LockFileName, [] { Fail(kFileNotFoundFailure); });
+        });
+        LeaveWallSum(bytes);
         // The board's logon shows these; one that cannot be written costs no post.
         RefreshDisplayFiles(wall);
     }

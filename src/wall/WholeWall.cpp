@@ -1,14 +1,57 @@
 #include "wall/WholeWall.h"
 
 #include "platform/Failure.h"
+#include "platform/files/AtomicReplace.h"
+#include "platform/files/DosNames.h"
 #include "platform/files/DosReaders.h"
+#include "platform/files/FreshReads.h"
 #include "platform/Platform.h"
 #include "wall/WallStore.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kReadTries = 50;
 constexpr double kTryPause = 0.02;
+
+std::string SumText(std::uint64_t size, std::uint64_t hash) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%010" PRIu64 " %016" PRIx64 "\r\n", size, hash);
+    return text;
+}
+
+// The sum as it stands, read past the client's caches: empty when there is
+// none, and whatever bytes came otherwise (a cut one matches no read).
+std::string ReadSum() {
+    std::string path = ResolvePath(WallSumName);
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return {};
+    struct stat st {};
+    char buf[64];
+    ssize_t n = -1;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        ReadPastClientCache(fd, st.st_dev);
+        n = pread(fd, buf, sizeof buf, 0);
+    }
+    close(fd);
+    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string("?");
+}
+
+// The read, when it is whole and is the wall the sum names; its failure
+// otherwise.
+DoorFailure Proven(const WholeRead& read) {
+    if (read.failure.number != 0) return read.failure;
+    std::string sum = ReadSum();
+    if (sum.empty() || sum == SumText(read.size, read.hash)) return read.failure;
+    return {kPastEndFailure, WallFileName, ResolvePath(WallFileName),
+            "read short of the wall its last writer left"};
+}
 
 }  // namespace
 
@@ -19,5 +62,32 @@ std::vector<std::string> ReadWholeWall(std::size_t limit, const std::function<vo
         if (tries == kReadTries) throw read.failure;
         platform.waiter->Pause(kTryPause);
         if (eachPause) eachPause();
+    }
+}
+
+std::vector<std::string> ReadWallInLock(std::size_t limit) {
+    for (int tries = 1;; ++tries) {
+        WholeRead read = ReadWholeLastLines(WallFileName, limit);
+        DoorFailure failure = Proven(read);
+        if (failure.number == 0) return std::move(read.lines);
+        if (tries == kReadTries) {
+            if (failure.number == kFileNotFoundFailure) return {};
+            throw failure;
+        }
+        platform.waiter->Pause(kTryPause);
+    }
+}
+
+void LeaveWallSum(const std::string& bytes) {
+    std::uint64_t hash = HashMore(kHashStart, bytes.data(), bytes.size());
+    try {
+        ReplaceFileBytes(WallSumName, SumText(bytes.size(), hash), false);
+    } catch (const DoorFailure&) {
+        // A sum this node may not replace (another user's, under a tight
+        // umask) would name the old wall: without one the next writer reads
+        // as a reader does. One that cannot go either costs that writer its
+        // post, as any wall it may not write does.
+        std::string path = ResolvePath(WallSumName);
+        if (unlink(path.c_str()) != 0 && errno != ENOENT) FailOn(path, errno);
     }
 }

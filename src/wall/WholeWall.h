@@ -13,3 +13,15 @@
 // file." and so on). A wall is never taken for empty because it could not
 // be read.
 std::vector<std::string> ReadWholeWall(std::size_t limit, const std::function<void()>& eachPause);
+
+// The same for a writer that holds the node lock, and proven whole besides:
+// the read must have the size and hash that the wall's last writer left in
+// WallSumName, which a network client's cache cannot fake (it may cut a
+// read at the size of the wall that client last wrote, and give that size
+// for the file too). A read that does not match is tried again as a short
+// one is, then is failure 62. A wall that is not there at the last try, a
+// fresh open, reads as no lines: the writer makes it anew.
+std::vector<std::string> ReadWallInLock(std::size_t limit);
+
+// Leaves the sum of `bytes`, the wall as this writer has just written it.
+void LeaveWallSum(const std::string& bytes);

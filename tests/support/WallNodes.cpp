@@ -153,7 +153,6 @@ int RunHolder(double seconds) {
     double until = Steady() + seconds;
     bool held = true;
     while (Steady() < until && held) {
-        lock.Beat(door.clock.Now());
         door.waiter.Pause(0.1);
         held = lock.StillHeld();
     }

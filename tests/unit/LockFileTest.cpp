@@ -10,12 +10,19 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <set>
+#include <sys/mman.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -47,12 +54,19 @@ TEST_F(LockFileTest, TheHoldersTokenBeatsAndIsReadBack) {
 
     LockFile other("WORKING.TMP");
     EXPECT_FALSE(other.TryCreate());
-    lock.Beat(100.0);
-    LockSight beaten = lock.Look();
-    EXPECT_FALSE(SameLock(first, beaten));
-    lock.Beat(100.5);  // not a second yet
-    EXPECT_TRUE(SameLock(beaten, lock.Look()));
-    EXPECT_EQ(beaten.content.size(), first.content.size());
+    // The beat goes on by itself, about once a second, while this thread
+    // does nothing with the lock.
+    std::vector<std::string> seen{first.content};
+    for (int i = 0; i < 100 && seen.size() < 3; ++i) {
+        usleep(50000);
+        std::string now = lock.Look().content;
+        if (now != seen.back()) seen.push_back(now);
+    }
+    ASSERT_EQ(seen.size(), 3u) << "the beat did not go on";
+    for (const auto& content : seen) {
+        EXPECT_EQ(content.size(), first.content.size());
+        EXPECT_EQ(LockFile::WhoHolds(content), LockFile::Holder::LiveHere);
+    }
     EXPECT_TRUE(lock.StillHeld());
     lock.Release();
     EXPECT_FALSE(lock.Look().present);
@@ -129,6 +143,186 @@ TEST_F(LockFileTest, ADirectoryInItsPlaceIsTheFailureOfTheTakeOver) {
     EXPECT_FALSE(lock.TryCreate());
     EXPECT_EQ(FailureOf([&] { lock.TakeOver(lock.Look()); }), 75);
     EXPECT_TRUE(fs::is_directory("WORKING.TMP"));
+}
+
+namespace {
+
+// Memory the test's processes share.
+template <typename T>
+T* Shared() {
+    void* memory = mmap(nullptr, sizeof(T), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    return memory == MAP_FAILED ? nullptr : new (memory) T;
+}
+
+// A lock left by a process of this machine that has ended.
+void LeaveEndedLock() {
+    pid_t child = fork();
+    if (child == 0) {
+        LockFile lock("WORKING.TMP");
+        _exit(lock.TryCreate() ? 0 : 1);
+    }
+    waitpid(child, nullptr, 0);
+}
+
+struct Holders {
+    std::atomic<bool> go{false};
+    std::atomic<int> now{0}, most{0}, held{0};
+};
+
+void WaitAll(const std::vector<pid_t>& children) {
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+}
+
+}  // namespace
+
+// Every taker judged the same left-over and goes on offering that judgement
+// whatever stands there since: only the left-over is ever moved, and the
+// takers hold the lock one at a time.
+TEST_F(LockFileTest, TakersRacingForOneLeftOverHoldItOneAtATime) {
+    constexpr int kTakers = 8;
+    LeaveEndedLock();
+    const LockSight judged = LockFile("WORKING.TMP").Look();
+    auto* holders = Shared<Holders>();
+    ASSERT_NE(holders, nullptr);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kTakers; ++i) {
+        pid_t child = fork();
+        if (child == 0) {
+            LockFile lock("WORKING.TMP");
+            while (!holders->go) usleep(100);
+            for (int tries = 0; tries < 200000; ++tries) {
+                if ((lock.TakeOver(judged) || !lock.Look().present) && lock.TryCreate()) {
+                    int now = ++holders->now;
+                    int most = holders->most;
+                    while (now > most && !holders->most.compare_exchange_weak(most, now)) {
+                    }
+                    usleep(2000);
+                    bool mine = lock.StillHeld();
+                    --holders->now;
+                    lock.Release();
+                    ++holders->held;
+                    _exit(mine ? 0 : 1);
+                }
+            }
+            _exit(2);
+        }
+        children.push_back(child);
+    }
+    holders->go = true;
+    WaitAll(children);
+    EXPECT_EQ(holders->most.load(), 1);
+    EXPECT_EQ(holders->held.load(), kTakers);
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 0);
+}
+
+namespace {
+
+// What a holder lost, and what a taker said it moved.
+struct Losses {
+    std::atomic<bool> stop{false};
+    std::atomic<int> lost{0}, moved{0}, holds{0};
+    char lostTokens[4096][128];
+    char movedTokens[4096][128];
+};
+
+// A holder's token without its beat (ten digits and CR LF).
+void Record(char (*tokens)[128], std::atomic<int>& count, const std::string& content) {
+    int at = count++;
+    std::string token = content.substr(0, content.size() < 12 ? 0 : content.size() - 12);
+    if (at < 4096) std::snprintf(tokens[at], 128, "%s", token.c_str());
+}
+
+}  // namespace
+
+// A taker that judged the holder's file just before the holder let it go
+// and made a new one moves the new one aside: it must put it back, so that
+// the holder loses only what a taker judged.
+TEST_F(LockFileTest, AHolderLosesOnlyTheFileATakerJudged) {
+    auto* losses = Shared<Losses>();
+    ASSERT_NE(losses, nullptr);
+    pid_t holder = fork();
+    if (holder == 0) {
+        while (!losses->stop) {
+            LockFile lock("WORKING.TMP");
+            if (!lock.TryCreate()) continue;
+            ++losses->holds;
+            try {
+                lock.Release();
+            } catch (const DoorFailure&) {
+                Record(losses->lostTokens, losses->lost, lock.Content());
+            }
+        }
+        _exit(0);
+    }
+    LockFile taker("WORKING.TMP");
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < until) {
+        // Judged by its whole token: a file caught before its holder wrote
+        // it names no holder.
+        LockSight seen = taker.Look();
+        if (LockFile::WhoHolds(seen.content) == LockFile::Holder::LiveHere && taker.TakeOver(seen))
+            Record(losses->movedTokens, losses->moved, seen.content);
+    }
+    losses->stop = true;
+    WaitAll({holder});
+    std::set<std::string> moved;
+    for (int i = 0; i < std::min(losses->moved.load(), 4096); ++i) moved.insert(losses->movedTokens[i]);
+    EXPECT_GT(losses->holds.load(), 100);
+    for (int i = 0; i < std::min(losses->lost.load(), 4096); ++i)
+        EXPECT_TRUE(moved.count(losses->lostTokens[i]))
+            << "lost unjudged: " << losses->lostTokens[i] << " of " << losses->lost << " lost, "
+            << losses->moved << " moved, " << losses->holds << " holds";
+}
+
+// A holder paused past its beat's bound (a stopped process, a hung mount)
+// counts its lock as lost: it writes nothing more, and the file it left is
+// taken away rather than left for the others to wait out.
+TEST_F(LockFileTest, AHolderPausedPastItsBeatHasLostTheLock) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t holder = fork();
+    if (holder == 0) {
+        LockFile lock("WORKING.TMP");
+        if (!lock.TryCreate() || !lock.StillHeld()) _exit(1);
+        char c = 1;
+        if (write(ready[1], &c, 1) != 1) _exit(1);
+        raise(SIGSTOP);
+        if (lock.StillHeld()) _exit(2);
+        _exit(FailureOf([&] { lock.Release(); }) == 53 ? 0 : 3);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, WUNTRACED), holder);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    sleep(static_cast<unsigned>(kLostSeconds) + 1);
+    kill(holder, SIGCONT);
+    WaitAll({holder});
+    EXPECT_FALSE(fs::exists("WORKING.TMP"));
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 0);
+    close(ready[0]);
+    close(ready[1]);
+}
+
+// A process number asked after but not this process's own: one of another
+// user's is alive though this process may not signal it.
+TEST_F(LockFileTest, AHolderOfAnotherUserIsAlive) {
+    LeaveEndedLock();
+    std::string ended = ReadFile("WORKING.TMP");
+    auto token = ended.find(' ', ended.find(' ', 9) + 1);  // after host and boot id
+    std::string ofInit = ended.substr(0, token + 1) + "1" + ended.substr(ended.find(' ', token + 1));
+    pid_t child = fork();
+    if (child == 0) {
+        // As a user that may not signal process 1.
+        if (getuid() == 0 && setuid(65534) != 0) _exit(3);
+        _exit(LockFile::WhoHolds(ofInit) == LockFile::Holder::LiveHere ? 0 : 1);
+    }
+    WaitAll({child});
+    EXPECT_EQ(LockFile::WhoHolds(ended), LockFile::Holder::EndedHere);
 }
 
 TEST_F(LockFileTest, TheTurnAtTheDirectoryNeverWaits) {
@@ -225,9 +419,32 @@ TEST_F(ForeignLockTest, ALockOfAnEndedNodeHereIsTakenAtOnceAnOldOneAfterTheCheck
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
-TEST_F(ForeignLockTest, AMissingWallIsTheFailureOfThePostAndNoEmptyWall) {
+TEST_F(ForeignLockTest, AWallGoneAtEveryTryIsMadeAnewFromNoLines) {
     current = this;
     fs::remove("DAUBRITE.DAT");
-    EXPECT_EQ(FailureOf([&] { Post(); }), 53);
-    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 0);
+    std::vector<std::string> seen{"not called"};
+    double began = fake.now;
+    ChangeWall(24, [&](std::vector<std::string> old) {
+        seen = old;
+        return std::vector<std::string>{" new", "      NEW"};
+    }, EachPass);
+    EXPECT_TRUE(seen.empty());
+    // Not at the first miss: a network client's passing view is tried again.
+    EXPECT_GE(fake.now - began, 0.9);
+    EXPECT_EQ(ReadFile("DAUBRITE.DAT"), " new\r\n      NEW\r\n");
+    EXPECT_FALSE(fs::exists("WORKING.TMP"));
+}
+
+TEST_F(ForeignLockTest, AWallThatComesBackDuringTheTriesIsTakenAsItIs) {
+    current = this;
+    std::string wall = ReadFile("DAUBRITE.DAT");
+    fs::rename("DAUBRITE.DAT", "away");
+    fake.Do(fake.now + 0.3, [] { fs::rename("away", "DAUBRITE.DAT"); });
+    std::vector<std::string> seen;
+    ChangeWall(24, [&](std::vector<std::string> old) {
+        seen = old;
+        return old;
+    }, EachPass);
+    EXPECT_EQ(seen.size(), 24u);  // the last 24 of its 40 lines
+    EXPECT_EQ(ReadFile("DAUBRITE.DAT"), wall);
 }

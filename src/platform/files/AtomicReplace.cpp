@@ -46,7 +46,8 @@ void KeepModeAndOwner(int fd, const struct stat& old, const std::string& temp) {
     if (fchmod(fd, old.st_mode & 0777) != 0) FailOn(temp, errno);
 }
 
-void ReplaceAt(const std::string& path, const std::string& bytes, bool synced) {
+void ReplaceAt(const std::string& path, const std::string& bytes, bool synced,
+               const std::function<void()>& beforeRename) {
     // The checks of writing the file in place: a file this process may not
     // write stays as it is.
     struct stat old {};
@@ -65,6 +66,7 @@ void ReplaceAt(const std::string& path, const std::string& bytes, bool synced) {
         if (hadOld) KeepModeAndOwner(fd, old, temp);
         WriteAll(fd, bytes, path);
         if (synced && fsync(fd) != 0) FailOn(path, errno);
+        if (beforeRename) beforeRename();
     } catch (...) {
         close(fd);
         unlink(temp.c_str());
@@ -84,6 +86,7 @@ void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lin
     ReplaceFileBytes(dosName, JoinLines(lines));
 }
 
-void ReplaceFileBytes(const std::string& dosName, const std::string& bytes, bool synced) {
-    OnFile(dosName, [&] { ReplaceAt(ResolvePath(dosName), bytes, synced); });
+void ReplaceFileBytes(const std::string& dosName, const std::string& bytes, bool synced,
+                      const std::function<void()>& beforeRename) {
+    OnFile(dosName, [&] { ReplaceAt(ResolvePath(dosName), bytes, synced, beforeRename); });
 }
