@@ -161,16 +161,28 @@ void Nodes(int count, Holders& holders) {
             }
             mostAhead = std::max(mostAhead, ahead);
         }
+    // Each post's wait, the lock's wait and the post itself: first come,
+    // first served keeps the longest near the median, each post waiting for
+    // about one post of every other node.
+    std::vector<double> waits;
+    for (int n = 0; n < count; ++n)
+        for (const Post& p : nodes[n].posts) waits.push_back(p.end - p.start);
+    std::sort(waits.begin(), waits.end());
+    double median = waits[waits.size() / 2];
     int posts = count * kPostsEach;
     auto wall = ReadLastLines(WallFileName, 100);
     int temporaries = 0;
     for (const auto& e : std::filesystem::directory_iterator("."))
-        temporaries += e.path().filename().string().rfind("DAUBRITE.DAT.", 0) == 0;
+        temporaries += e.path().filename().string().rfind("DAUBRITE.DAT.", 0) == 0 ||
+                       e.path().filename().string().rfind("WORKING.TMP.", 0) == 0;
     std::printf("%d nodes, %d posts: %.0f posts per second\n", count, posts, posts / elapsed);
     std::printf("  longest post, its wait for the lock included: %.1f ms; most posts finished while "
                 "one waited: %d (queued ahead: at most %d), most of them from one node: %d "
                 "(first come, first served: 1)\n",
                 longest * 1000, mostAhead, count - 1, mostAheadFromOneNode);
+    std::printf("  wait of a post, every node's posts: median %.1f ms, longest %.1f ms, longest/median "
+                "%.2f (target at 16 nodes: at most 2)\n",
+                median * 1000, waits.back() * 1000, waits.back() / median);
     std::printf("  entries lost: %d (target 0); most holders of the lock at once: %d (target 1); "
                 "wall lines: %zu; lock left: %s; temporaries left: %d\n",
                 lost, holders.most.load(), wall.size(),

@@ -290,9 +290,9 @@ TEST_F(ComposeTest, ASysopKeyDuringTheLockWaitEndsTheCallAndLeavesTheLockAlone) 
 
 namespace {
 
-// Another live node's hold: the lock file of a node on another machine whose
-// beat goes on every second of the scripted clock until `until`, or the
-// turn at the door directory.
+// Another live node's hold: the lock file or the waiting ticket of a node on
+// another machine, whose beat goes on every second of the scripted clock
+// until `until`; or, for ".", a reader's advisory lock on the directory.
 class HeldByAnother {
 public:
     HeldByAnother(const std::string& name, ScriptedPlatform& scripted, double until = 1e9) {
@@ -343,8 +343,8 @@ public:
 
 }  // namespace
 
-// Each pass of the wait, for the turn at the directory as for the lock file,
-// is a point where the call may end; the other node's hold stays its own.
+// Each pass of the wait, behind another waiter as for the lock file, is a
+// point where the call may end; the other node's hold stays its own.
 TEST_P(LockWaitTest, EveryPassWatchesTheCall) {
     const WaitEnding& ending = GetParam();
     WriteRemoteDropFile(ending.dropChanges);
@@ -357,9 +357,7 @@ TEST_P(LockWaitTest, EveryPassWatchesTheCall) {
     EXPECT_TRUE(ending.ended(*this));
     EXPECT_LT(scripted.now - postStarts, ending.endsWithin);
     EXPECT_EQ(Wall(), std::vector<std::string>(20, ""));
-    if (ending.held != ".") {
-        EXPECT_EQ(ReadFile(ending.held).rfind(holder.token, 0), 0u);
-    }
+    EXPECT_EQ(ReadFile(ending.held).rfind(holder.token, 0), 0u);
 }
 
 namespace {
@@ -379,23 +377,23 @@ bool Expired(ComposeTest& t) {
 
 }  // namespace
 
-// The turn at the directory is waited for five seconds at most, so only
-// the quick endings stand against it.
 INSTANTIATE_TEST_SUITE_P(
     Endings, LockWaitTest,
     ::testing::Values(WaitEnding{"HangUpAtTheLock", {}, HangUp, 2.1, Dropped, "WORKING.TMP"},
                       WaitEnding{"SysopKeyAtTheLock", {}, PressF3, 2.1, Disconnected, "WORKING.TMP"},
                       WaitEnding{"TimeLimitAtTheLock", {{19, "2"}}, Nothing, 31, Expired, "WORKING.TMP"},
-                      WaitEnding{"HangUpAtTheTurn", {}, HangUp, 2.1, Dropped, "."},
-                      WaitEnding{"SysopKeyAtTheTurn", {}, PressF3, 2.1, Disconnected, "."}),
+                      WaitEnding{"HangUpBehindAWaiter", {}, HangUp, 2.1, Dropped, "WORKING.TMP.q000000000"},
+                      WaitEnding{"SysopKeyBehindAWaiter", {}, PressF3, 2.1, Disconnected,
+                                 "WORKING.TMP.q000000000"}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(ComposeTest, ATurnHeldByAnotherDelaysThePostFiveSecondsAtMost) {
-    HeldByAnother holder(".", scripted);
-    Compose({"\r"}, 7);
+// Any user who may read the door directory may lock it: no post waits for
+// that.
+TEST_F(ComposeTest, AReaderLockingTheDirectoryDelaysNoPost) {
+    HeldByAnother reader(".", scripted);
+    Compose({"\r"});
     EXPECT_EQ(Wall()[18].substr(0, 13), " Canned line ");
-    EXPECT_GE(scripted.now - start, 5.0);
-    EXPECT_LT(scripted.now - start, 10.0);
+    EXPECT_LT(scripted.now - start, 5.0);
 }
 
 // The wait for the lock is the door's, not the caller's: behind a neighbour

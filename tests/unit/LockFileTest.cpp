@@ -1,6 +1,7 @@
 // The lock file on the real file system: its token and beat, the take-over
 // of what stands under its name, and the wait for it over a fake clock.
 #include "platform/files/LockFile.h"
+#include "platform/files/LockQueue.h"
 #include "wall/ChangeWall.h"
 
 #include "support/ScriptedPlatform.h"
@@ -325,19 +326,55 @@ TEST_F(LockFileTest, AHolderOfAnotherUserIsAlive) {
     EXPECT_EQ(LockFile::WhoHolds(ended), LockFile::Holder::EndedHere);
 }
 
-TEST_F(LockFileTest, TheTurnAtTheDirectoryNeverWaits) {
-    int other = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_EQ(flock(other, LOCK_SH), 0);
-    {
-        DirectoryTurn turn;
-        EXPECT_FALSE(turn.TryTake());
-        flock(other, LOCK_UN);
-        EXPECT_TRUE(turn.TryTake());
-        // Held now: the other process waits.
-        EXPECT_NE(flock(other, LOCK_SH | LOCK_NB), 0);
+TEST_F(LockFileTest, WaitersAreServedInTheOrderTheyAsked) {
+    LockQueue first("WORKING.TMP"), second("WORKING.TMP"), third("WORKING.TMP");
+    EXPECT_TRUE(first.NoneWaiting());
+    EXPECT_TRUE(first.IsFirst(0));
+    EXPECT_FALSE(second.IsFirst(0));
+    EXPECT_FALSE(third.IsFirst(0));
+    EXPECT_FALSE(first.NoneWaiting());
+    first.Leave();
+    EXPECT_FALSE(third.IsFirst(0));
+    EXPECT_TRUE(second.IsFirst(0));
+    // One who asks now comes after those already waiting.
+    LockQueue fourth("WORKING.TMP");
+    EXPECT_FALSE(fourth.IsFirst(0));
+    second.Leave();
+    EXPECT_FALSE(fourth.IsFirst(0));
+    EXPECT_TRUE(third.IsFirst(0));
+    third.Leave();
+    EXPECT_TRUE(fourth.IsFirst(0));
+    fourth.Leave();
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 0);
+}
+
+TEST_F(LockFileTest, ALeftOverTicketAheadIsTakenAwayALiveOneWaitedFor) {
+    // Another machine's waiter whose beat stops at 20 s.
+    WriteFile("WORKING.TMP.q000000004", ForeignLock(0));
+    LockQueue waiter("WORKING.TMP");
+    EXPECT_FALSE(waiter.IsFirst(0));
+    EXPECT_TRUE(fs::exists("WORKING.TMP.q000000005"));
+    for (int second = 1; second <= 20; ++second) {
+        WriteFile("WORKING.TMP.q000000004", ForeignLock(second));
+        EXPECT_FALSE(waiter.IsFirst(second));
     }
-    EXPECT_EQ(flock(other, LOCK_SH | LOCK_NB), 0);
-    close(other);
+    EXPECT_FALSE(waiter.IsFirst(49));
+    EXPECT_TRUE(waiter.IsFirst(51));
+    EXPECT_FALSE(fs::exists("WORKING.TMP.q000000004"));
+
+    // A waiter of this machine that has ended is passed at once.
+    pid_t child = fork();
+    if (child == 0) {
+        LockQueue ended("WORKING.TMP");
+        _exit(ended.IsFirst(0) ? 1 : 0);  // behind the waiter above
+    }
+    WaitAll({child});
+    LockQueue last("WORKING.TMP");
+    EXPECT_FALSE(last.IsFirst(100));
+    waiter.Leave();
+    EXPECT_TRUE(last.IsFirst(100));
+    last.Leave();
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 0);
 }
 
 namespace {

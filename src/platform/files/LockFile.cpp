@@ -12,7 +12,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sstream>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -317,20 +316,4 @@ LockFile::~LockFile() {
     } catch (...) {
         // Left for a waiter to take over.
     }
-}
-
-DirectoryTurn::DirectoryTurn() { fd_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
-
-bool DirectoryTurn::TryTake() {
-    if (fd_ < 0 || held_) return true;
-    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return held_ = true;
-    if (errno == EWOULDBLOCK) return false;
-    // The directory offers no turn: the lock file alone keeps writers apart.
-    close(fd_);
-    fd_ = -1;
-    return true;
-}
-
-DirectoryTurn::~DirectoryTurn() {
-    if (fd_ >= 0) close(fd_);
 }

@@ -105,24 +105,3 @@ private:
 // unchanged; a taker's work under it takes a moment.
 inline constexpr double kMarkStaleSeconds = 10;
 inline constexpr double kMarkSeconds = 2;
-
-// A turn at a directory: the processes that ask take it one after another.
-// The directory stays where files in it come and go, so every process asks
-// at the same place. Asking never blocks, so that the asker can watch its
-// own call between two tries. A turn orders the nodes of one machine; it
-// keeps no one apart.
-class DirectoryTurn {
-public:
-    DirectoryTurn();
-    ~DirectoryTurn();
-    DirectoryTurn(const DirectoryTurn&) = delete;
-    DirectoryTurn& operator=(const DirectoryTurn&) = delete;
-
-    // True once the turn is this process's, or when the directory offers
-    // none to take; false while another process has it.
-    bool TryTake();
-
-private:
-    int fd_ = -1;
-    bool held_ = false;
-};
