@@ -202,14 +202,16 @@ void FloorReplace(const std::string& name, int i, const std::string& bytes, bool
 
 // What a post must do at least: the lock file's exclusive create, a
 // temporary of the new wall written, fsynced and renamed over the wall, the
-// two display files of the wall written and renamed in the same way, the
-// lock file's delete.
-void FloorPost(int i, const std::string& wall, const std::string& ans, const std::string& asc) {
+// two display files of the wall and the wall's sum written and renamed in
+// the same way, the lock file's delete.
+void FloorPost(int i, const std::string& wall, const std::string& ans, const std::string& asc,
+               const std::string& sum) {
     int lock = open(LockFileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (lock < 0) std::abort();
     FloorReplace(WallFileName, i, wall, true);
     FloorReplace("DAUBRITE.ANS", i, ans, false);
     FloorReplace("DAUBRITE.ASC", i, asc, false);
+    FloorReplace(WallSumName, i, sum, false);
     close(lock);
     unlink(LockFileName);
 }
@@ -241,11 +243,13 @@ void OneNodeAgainstFloor(int posts) {
     std::string date = door.clock.DateText();
     for (int i = 0; i < 20; ++i) DoorPost(i, date);  // a full wall of the door's entries
     std::string wall = Contents(WallFileName), ans = Contents("DAUBRITE.ANS"), asc = Contents("DAUBRITE.ASC");
-    if (ans.empty() || asc.empty()) std::abort();  // the door's display files are part of a post
+    std::string sum = Contents(WallSumName);
+    // The door's display files and the wall's sum are part of a post.
+    if (ans.empty() || asc.empty() || sum.empty()) std::abort();
     std::vector<double> posted, floor;
     for (int i = 0; i < posts; ++i) {
         double t0 = Steady();
-        FloorPost(i, wall, ans, asc);
+        FloorPost(i, wall, ans, asc, sum);
         double t1 = Steady();
         DoorPost(i, date);
         double t2 = Steady();
@@ -254,7 +258,8 @@ void OneNodeAgainstFloor(int posts) {
     }
     double d = Median(posted), f = Median(floor);
     std::printf("one node, %d posts in turns with the floor (lock create; the wall's temporary written, "
-                "fsynced, renamed; the two display files' written, renamed; lock delete): post %.3f ms, "
+                "fsynced, renamed; the two display files' and the wall sum's written, renamed; lock "
+                "delete): post %.3f ms, "
                 "floor %.3f ms (medians): %.2fx the floor "
                 "(target at most 1.3)\n",
                 posts, d * 1000, f * 1000, d / f);
