@@ -87,16 +87,24 @@ void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass
     OnFile(LockFileName, [&] { TakeLock(lock, queue, eachPass); });
     // A failure while the lock is held lets it go.
     auto old = ReadWallInLock(readLimit);
-    auto wall = change(old);
-    if (wall != old) {
+    auto wall = change(old.lines);
+    if (wall != old.lines) {
         std::string bytes = JoinLines(wall);
         // A lock taken over while this node held it, or paused too long to
         // know: the wall is another's now. Asked at the last moment, once
-        // the new wall is written and flushed.
-        ReplaceFileBytes(WallFileName, bytes, true, [&lock] {
+        // the new wall is written and flushed, before the sum and the wall
+        // take their places. The sum names both walls while the new one
+        // takes the old one's place, so that it names the wall that stands
+        // wherever this node ends.
+        auto held = [&lock] {
             if (!lock.StillHeld()) OnFile(LockFileName, [] { Fail(kFileNotFoundFailure); });
+        };
+        ReplaceFileBytes(WallFileName, bytes, true, [&] {
+            held();
+            LeaveWallSum(bytes, old.sum);
+            held();
         });
-        LeaveWallSum(bytes);
+        LeaveWallSum(bytes, "");
         // The board's logon shows these; one that cannot be written costs no post.
         RefreshDisplayFiles(wall);
     }

@@ -20,11 +20,14 @@ namespace {
 constexpr int kReadTries = 50;
 constexpr double kTryPause = 0.02;
 
-std::string SumText(std::uint64_t size, std::uint64_t hash) {
+// A wall's size and hash as the sum names them.
+std::string SumOf(std::uint64_t size, std::uint64_t hash) {
     char text[48];
-    std::snprintf(text, sizeof text, "%010" PRIu64 " %016" PRIx64 "\r\n", size, hash);
+    std::snprintf(text, sizeof text, "%010" PRIu64 " %016" PRIx64, size, hash);
     return text;
 }
+
+constexpr std::size_t kSumWidth = 27;
 
 // The sum as it stands, read past the client's caches: empty when there is
 // none, and whatever bytes came otherwise (a cut one matches no read).
@@ -43,12 +46,17 @@ std::string ReadSum() {
     return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string("?");
 }
 
-// The read, when it is whole and is the wall the sum names; its failure
+// The read, when it is whole and is a wall the sum names; its failure
 // otherwise.
 DoorFailure Proven(const WholeRead& read) {
     if (read.failure.number != 0) return read.failure;
     std::string sum = ReadSum();
-    if (sum.empty() || sum == SumText(read.size, read.hash)) return read.failure;
+    std::string wall = SumOf(read.size, read.hash);
+    bool named = sum.size() >= kSumWidth + 2 && sum.compare(sum.size() - 2, 2, "\r\n") == 0 &&
+                 (sum.compare(0, kSumWidth, wall) == 0 ||
+                  (sum.size() == 2 * kSumWidth + 3 &&
+                   sum.compare(kSumWidth + 1, kSumWidth, wall) == 0));
+    if (sum.empty() || named) return read.failure;
     return {kPastEndFailure, WallFileName, ResolvePath(WallFileName),
             "read short of the wall its last writer left"};
 }
@@ -65,11 +73,11 @@ std::vector<std::string> ReadWholeWall(std::size_t limit, const std::function<vo
     }
 }
 
-std::vector<std::string> ReadWallInLock(std::size_t limit) {
+WallInLock ReadWallInLock(std::size_t limit) {
     for (int tries = 1;; ++tries) {
         WholeRead read = ReadWholeLastLines(WallFileName, limit);
         DoorFailure failure = Proven(read);
-        if (failure.number == 0) return std::move(read.lines);
+        if (failure.number == 0) return {std::move(read.lines), SumOf(read.size, read.hash)};
         if (tries == kReadTries) {
             if (failure.number == kFileNotFoundFailure) return {};
             throw failure;
@@ -78,10 +86,11 @@ std::vector<std::string> ReadWallInLock(std::size_t limit) {
     }
 }
 
-void LeaveWallSum(const std::string& bytes) {
+void LeaveWallSum(const std::string& bytes, const std::string& oldSum) {
     std::uint64_t hash = HashMore(kHashStart, bytes.data(), bytes.size());
+    std::string sum = SumOf(bytes.size(), hash) + (oldSum.empty() ? "" : " " + oldSum) + "\r\n";
     try {
-        ReplaceFileBytes(WallSumName, SumText(bytes.size(), hash), false);
+        ReplaceFileBytes(WallSumName, sum, false);
     } catch (const DoorFailure&) {
         // A sum this node may not replace (another user's, under a tight
         // umask) would name the old wall: without one the next writer reads

@@ -15,13 +15,22 @@
 std::vector<std::string> ReadWholeWall(std::size_t limit, const std::function<void()>& eachPause);
 
 // The same for a writer that holds the node lock, and proven whole besides:
-// the read must have the size and hash that the wall's last writer left in
-// WallSumName, which a network client's cache cannot fake (it may cut a
-// read at the size of the wall that client last wrote, and give that size
-// for the file too). A read that does not match is tried again as a short
-// one is, then is failure 62. A wall that is not there at the last try, a
-// fresh open, reads as no lines: the writer makes it anew.
-std::vector<std::string> ReadWallInLock(std::size_t limit);
+// the read must be the wall that WallSumName names, which a network
+// client's cache cannot fake (it may cut a read at the size of the wall that
+// client last wrote, and give that size for the file too). The sum names
+// the wall its writer put in place, and while that wall takes the old one's
+// place the old one too (so that a writer ending between the two leaves a
+// sum that names the wall that stands). A read that does not match is tried
+// again as a short one is, then is failure 62. A wall that is not there at the last
+// try, a fresh open, reads as no lines: the writer makes it anew. `sum` is
+// the read's, for LeaveWallSum; empty for a wall made anew.
+struct WallInLock {
+    std::vector<std::string> lines;
+    std::string sum;
+};
+WallInLock ReadWallInLock(std::size_t limit);
 
-// Leaves the sum of `bytes`, the wall as this writer has just written it.
-void LeaveWallSum(const std::string& bytes);
+// Leaves the sum of `bytes`, the wall this writer puts in place, and of the
+// one it replaces, whose sum is `oldSum` (none when empty). A sum this node
+// may not replace is taken away instead.
+void LeaveWallSum(const std::string& bytes, const std::string& oldSum);

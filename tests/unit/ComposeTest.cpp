@@ -244,6 +244,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ShortRead{"ASumCutShort", SumOf(BlankWall()).substr(0, 8)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A writer that ended between leaving its sum and putting its wall in place
+// left a sum that names the new wall and the old one: the old one stands.
+TEST_F(ComposeTest, AWallTheSumNamesAsTheOneBeingReplacedIsPosted) {
+    WriteFile("DAUBRITE.DAT", BlankWall());
+    std::string other = SumOf(std::string(60, 'x'));
+    WriteFile("DAUBRITE.SUM", other.substr(0, other.size() - 2) + " " + SumOf(BlankWall()));
+    Compose({"\r"});
+    EXPECT_EQ(Wall()[18].substr(0, 13), " Canned line ");
+    EXPECT_EQ(ReadFile("DAUBRITE.SUM"), SumOf(ReadFile("DAUBRITE.DAT")));
+}
+
 TEST_F(ComposeTest, AWallMatchingItsSumIsPostedAndTheNewSumNamesTheNewWall) {
     WriteFile("DAUBRITE.DAT", BlankWall());
     WriteFile("DAUBRITE.SUM", SumOf(BlankWall()));
