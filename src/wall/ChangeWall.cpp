@@ -93,9 +93,8 @@ void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass
         // A lock taken over while this node held it, or paused too long to
         // know: the wall is another's now. Asked at the last moment, once
         // the new wall is written and flushed, before the sum and the wall
-        // take their places. The sum names both walls while the new one
-        // takes the old one's place, so that it names the wall that stands
-        // wherever this node ends.
+        // take their places. The sum names both walls, so that it names the
+        // wall that stands wherever this node ends.
         auto held = [&lock] {
             if (!lock.StillHeld()) OnFile(LockFileName, [] { Fail(kFileNotFoundFailure); });
         };
@@ -104,7 +103,7 @@ void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass
             LeaveWallSum(bytes, old.sum);
             held();
         });
-        LeaveWallSum(bytes, "");
+        SettleWallSum(bytes, old);
         // The board's logon shows these; one that cannot be written costs no post.
         RefreshDisplayFiles(wall);
     }

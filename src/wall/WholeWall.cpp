@@ -77,7 +77,8 @@ WallInLock ReadWallInLock(std::size_t limit) {
     for (int tries = 1;; ++tries) {
         WholeRead read = ReadWholeLastLines(WallFileName, limit);
         DoorFailure failure = Proven(read);
-        if (failure.number == 0) return {std::move(read.lines), SumOf(read.size, read.hash)};
+        if (failure.number == 0)
+            return {std::move(read.lines), SumOf(read.size, read.hash), read.size, read.hash};
         if (tries == kReadTries) {
             if (failure.number == kFileNotFoundFailure) return {};
             throw failure;
@@ -99,4 +100,13 @@ void LeaveWallSum(const std::string& bytes, const std::string& oldSum) {
         std::string path = ResolvePath(WallSumName);
         if (unlink(path.c_str()) != 0 && errno != ENOENT) FailOn(path, errno);
     }
+}
+
+void SettleWallSum(const std::string& bytes, const WallInLock& old) {
+    // Only a new wall that begins with the whole old one can be cut, by a
+    // client's cache, into a read that the old wall's sum names.
+    if (old.sum.empty() || old.size > bytes.size() ||
+        HashMore(kHashStart, bytes.data(), old.size) != old.hash)
+        return;
+    LeaveWallSum(bytes, "");
 }

@@ -212,6 +212,12 @@ std::string SumOf(const std::string& bytes) {
     return text;
 }
 
+// The sum naming `wall` and then `old`.
+std::string BothSums(const std::string& wall, const std::string& old) {
+    std::string sum = SumOf(wall);
+    return sum.substr(0, sum.size() - 2) + " " + SumOf(old);
+}
+
 struct ShortRead {
     const char* name;
     std::string sum;
@@ -252,16 +258,39 @@ TEST_F(ComposeTest, AWallTheSumNamesAsTheOneBeingReplacedIsPosted) {
     WriteFile("DAUBRITE.SUM", other.substr(0, other.size() - 2) + " " + SumOf(BlankWall()));
     Compose({"\r"});
     EXPECT_EQ(Wall()[18].substr(0, 13), " Canned line ");
-    EXPECT_EQ(ReadFile("DAUBRITE.SUM"), SumOf(ReadFile("DAUBRITE.DAT")));
+    EXPECT_EQ(ReadFile("DAUBRITE.SUM"), BothSums(ReadFile("DAUBRITE.DAT"), BlankWall()));
 }
 
-TEST_F(ComposeTest, AWallMatchingItsSumIsPostedAndTheNewSumNamesTheNewWall) {
-    WriteFile("DAUBRITE.DAT", BlankWall());
-    WriteFile("DAUBRITE.SUM", SumOf(BlankWall()));
+namespace {
+
+struct SumLeft {
+    const char* name;
+    std::string wall;
+    bool grows;
+};
+
+void PrintTo(const SumLeft& c, std::ostream* out) { *out << c.name; }
+
+class SumLeftTest : public ComposeTest, public ::testing::WithParamInterface<SumLeft> {};
+
+}  // namespace
+
+// The sum left names the new wall and the one it replaced; for a wall that
+// grows (the old one whole at its top, so that a read of the new one cut
+// short could be the old one) the new wall alone once it stands.
+TEST_P(SumLeftTest, ThePostLeavesTheSumOfTheNewWallAndTheOld) {
+    WriteFile("DAUBRITE.DAT", GetParam().wall);
+    WriteFile("DAUBRITE.SUM", SumOf(GetParam().wall));
     Compose({"\r"});
-    EXPECT_EQ(Wall()[18].substr(0, 13), " Canned line ");
-    EXPECT_EQ(ReadFile("DAUBRITE.SUM"), SumOf(ReadFile("DAUBRITE.DAT")));
+    std::string wall = ReadFile("DAUBRITE.DAT");
+    EXPECT_NE(wall, GetParam().wall);
+    EXPECT_EQ(ReadFile("DAUBRITE.SUM"), GetParam().grows ? SumOf(wall) : BothSums(wall, GetParam().wall));
 }
+
+INSTANTIATE_TEST_SUITE_P(Walls, SumLeftTest,
+                         ::testing::Values(SumLeft{"ABlankWall", BlankWall(), false},
+                                           SumLeft{"AnEmptyWall", "", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ComposeTest, AFailedPostLeavesNoLockAndTheOldWall) {
     // A wall that even the superuser may read but not write: the kernel's
