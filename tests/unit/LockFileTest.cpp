@@ -279,6 +279,55 @@ TEST_F(LockFileTest, AHolderLosesOnlyTheFileATakerJudged) {
             << losses->moved << " moved, " << losses->holds << " holds";
 }
 
+// A file that changes between the taker's last look and its move (its
+// holder came back) is put back under the name, the same file; only the
+// file as judged is deleted. The holder here rewrites its file all the
+// while, so that the move meets another content about as often as not, and
+// sees its file under two names for the moment of a put-back.
+TEST_F(LockFileTest, AFileThatChangedBeforeTheMoveIsPutBack) {
+    const std::string a = ForeignLock(1), b = ForeignLock(2);
+    struct Writes {
+        std::atomic<int> twice{0}, rounds{0};
+    };
+    auto* writes = Shared<Writes>();
+    ASSERT_NE(writes, nullptr);
+    std::atomic<int>* seenTwice = &writes->twice;
+    for (int round = 0; round < 1000 && *seenTwice == 0; ++round) {
+        WriteFile("WORKING.TMP", a);
+        struct stat made {};
+        ASSERT_EQ(stat("WORKING.TMP", &made), 0);
+        pid_t writer = fork();
+        if (writer == 0) {
+            int fd = open("WORKING.TMP", O_WRONLY);
+            for (;;) {
+                struct stat st {};
+                if (pwrite(fd, a.data(), a.size(), 0) < 0 || pwrite(fd, b.data(), b.size(), 0) < 0 ||
+                    fstat(fd, &st) != 0)
+                    _exit(1);
+                if (st.st_nlink == 2) ++*seenTwice;
+                writes->rounds = round + 1;
+            }
+        }
+        while (writes->rounds <= round) usleep(100);
+        LockFile taker("WORKING.TMP");
+        for (int tries = 0; tries < 100000; ++tries) {
+            bool free = taker.TakeOver(taker.Look());
+            struct stat now {};
+            bool there = stat("WORKING.TMP", &now) == 0;
+            if (free) {
+                EXPECT_FALSE(there);
+                break;
+            }
+            ASSERT_TRUE(there && now.st_ino == made.st_ino);
+        }
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+        fs::remove("WORKING.TMP");
+    }
+    EXPECT_GT(seenTwice->load(), 0) << "no put-back seen";
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 0);
+}
+
 // A holder paused past its beat's bound (a stopped process, a hung mount)
 // counts its lock as lost: it writes nothing more, and the file it left is
 // taken away rather than left for the others to wait out.
