@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <set>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -356,6 +357,31 @@ TEST_F(LockFileTest, AHolderPausedPastItsBeatHasLostTheLock) {
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 0);
     close(ready[0]);
     close(ready[1]);
+}
+
+// A create refused with another error than EEXIST while the name is there
+// is busy, as a network client may refuse the loser of a race (sshfs:
+// EPERM); here the refusal is EMFILE, every descriptor in use.
+TEST_F(LockFileTest, ARefusedCreateWithTheNameThereIsBusyWhateverTheRefusalSaid) {
+    WriteFile("WORKING.TMP", ForeignLock(0));
+    pid_t child = fork();
+    if (child == 0) {
+        LockFile lock("WORKING.TMP");
+        rlimit few{64, 64};
+        if (setrlimit(RLIMIT_NOFILE, &few) != 0) _exit(3);
+        while (open("/dev/null", O_RDONLY | O_CLOEXEC) >= 0) {
+        }
+        if (errno != EMFILE) _exit(4);
+        try {
+            for (int tries = 0; tries < 50; ++tries)
+                if (lock.TryCreate()) _exit(2);
+        } catch (const DoorFailure&) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    WaitAll({child});
+    EXPECT_EQ(ReadFile("WORKING.TMP"), ForeignLock(0));
 }
 
 // A process number asked after but not this process's own: one of another
