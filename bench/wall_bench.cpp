@@ -161,16 +161,28 @@ void Nodes(int count, Holders& holders) {
             }
             mostAhead = std::max(mostAhead, ahead);
         }
+    // Each post's wait, the lock's wait and the post itself: first come,
+    // first served keeps the longest near the median, each post waiting for
+    // about one post of every other node.
+    std::vector<double> waits;
+    for (int n = 0; n < count; ++n)
+        for (const Post& p : nodes[n].posts) waits.push_back(p.end - p.start);
+    std::sort(waits.begin(), waits.end());
+    double median = waits[waits.size() / 2];
     int posts = count * kPostsEach;
     auto wall = ReadLastLines(WallFileName, 100);
     int temporaries = 0;
     for (const auto& e : std::filesystem::directory_iterator("."))
-        temporaries += e.path().filename().string().rfind("DAUBRITE.DAT.", 0) == 0;
+        temporaries += e.path().filename().string().rfind("DAUBRITE.DAT.", 0) == 0 ||
+                       e.path().filename().string().rfind("WORKING.TMP.", 0) == 0;
     std::printf("%d nodes, %d posts: %.0f posts per second\n", count, posts, posts / elapsed);
     std::printf("  longest post, its wait for the lock included: %.1f ms; most posts finished while "
                 "one waited: %d (queued ahead: at most %d), most of them from one node: %d "
                 "(first come, first served: 1)\n",
                 longest * 1000, mostAhead, count - 1, mostAheadFromOneNode);
+    std::printf("  wait of a post, every node's posts: median %.1f ms, longest %.1f ms, longest/median "
+                "%.2f (target at 16 nodes: at most 2)\n",
+                median * 1000, waits.back() * 1000, waits.back() / median);
     std::printf("  entries lost: %d (target 0); most holders of the lock at once: %d (target 1); "
                 "wall lines: %zu; lock left: %s; temporaries left: %d\n",
                 lost, holders.most.load(), wall.size(),
@@ -190,14 +202,16 @@ void FloorReplace(const std::string& name, int i, const std::string& bytes, bool
 
 // What a post must do at least: the lock file's exclusive create, a
 // temporary of the new wall written, fsynced and renamed over the wall, the
-// two display files of the wall written and renamed in the same way, the
-// lock file's delete.
-void FloorPost(int i, const std::string& wall, const std::string& ans, const std::string& asc) {
+// two display files of the wall and the wall's sum written and renamed in
+// the same way, the lock file's delete.
+void FloorPost(int i, const std::string& wall, const std::string& ans, const std::string& asc,
+               const std::string& sum) {
     int lock = open(LockFileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (lock < 0) std::abort();
     FloorReplace(WallFileName, i, wall, true);
     FloorReplace("DAUBRITE.ANS", i, ans, false);
     FloorReplace("DAUBRITE.ASC", i, asc, false);
+    FloorReplace(WallSumName, i, sum, false);
     close(lock);
     unlink(LockFileName);
 }
@@ -229,11 +243,13 @@ void OneNodeAgainstFloor(int posts) {
     std::string date = door.clock.DateText();
     for (int i = 0; i < 20; ++i) DoorPost(i, date);  // a full wall of the door's entries
     std::string wall = Contents(WallFileName), ans = Contents("DAUBRITE.ANS"), asc = Contents("DAUBRITE.ASC");
-    if (ans.empty() || asc.empty()) std::abort();  // the door's display files are part of a post
+    std::string sum = Contents(WallSumName);
+    // The door's display files and the wall's sum are part of a post.
+    if (ans.empty() || asc.empty() || sum.empty()) std::abort();
     std::vector<double> posted, floor;
     for (int i = 0; i < posts; ++i) {
         double t0 = Steady();
-        FloorPost(i, wall, ans, asc);
+        FloorPost(i, wall, ans, asc, sum);
         double t1 = Steady();
         DoorPost(i, date);
         double t2 = Steady();
@@ -242,7 +258,8 @@ void OneNodeAgainstFloor(int posts) {
     }
     double d = Median(posted), f = Median(floor);
     std::printf("one node, %d posts in turns with the floor (lock create; the wall's temporary written, "
-                "fsynced, renamed; the two display files' written, renamed; lock delete): post %.3f ms, "
+                "fsynced, renamed; the two display files' and the wall sum's written, renamed; lock "
+                "delete): post %.3f ms, "
                 "floor %.3f ms (medians): %.2fx the floor "
                 "(target at most 1.3)\n",
                 posts, d * 1000, f * 1000, d / f);

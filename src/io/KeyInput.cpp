@@ -55,6 +55,11 @@ void WatchWhileWaiting() {
     TimeCheck();
 }
 
+void WatchWhileDoorWaits() {
+    CallerCharWaiting();
+    TimeCheck();
+}
+
 void EndCallWhenIdleTooLong(int idle, const std::string& notice) {
     if (idle <= IdleLimitSeconds) return;
     Local().SetForeground(Pc::kWhite + Pc::kBlink);

@@ -36,6 +36,10 @@ std::string ReadLocalKey();
 // which may end the call here.
 void WatchWhileWaiting();
 
+// The same for a wait that is the door's own, not the caller's (the wait
+// for the wall's lock behind a busy neighbour): inactivity does not count.
+void WatchWhileDoorWaits();
+
 // Ends the call with the local notice once `idle` seconds are past the limit.
 void EndCallWhenIdleTooLong(int idle, const std::string& notice);
 

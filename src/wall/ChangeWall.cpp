@@ -3,8 +3,10 @@
 #include "io/Output.h"
 #include "platform/Failure.h"
 #include "platform/files/AtomicReplace.h"
+#include "platform/files/DosWriters.h"
 #include "platform/files/Leftovers.h"
 #include "platform/files/LockFile.h"
+#include "platform/files/LockQueue.h"
 #include "platform/Platform.h"
 #include "wall/DisplayFiles.h"
 #include "wall/WallStore.h"
@@ -16,7 +18,6 @@ constexpr int kLockChecks = 1000;
 // The checks are spread over about five seconds, so that a node holding the
 // lock has finished long before a waiting one takes a left-over lock over.
 constexpr double kCheckPause = 0.005;
-constexpr double kOthersChance = 0.001;
 // A lock whose file has not changed for this long, by this machine's clock,
 // is a left-over even before this node has watched it for kStaleSeconds:
 // far more than a live holder's beat plus any cache, and than the clocks of
@@ -28,19 +29,6 @@ void NextPass(void (*eachPass)()) {
     platform.waiter->Pause(kCheckPause);
 }
 
-// Writers take turns first, so that they do not all try the lock file at
-// once. A turn held longer than the checks last (a stuck node, another
-// user's lock on the directory) is not waited out: the lock file alone
-// keeps the writers apart then.
-// A node that waited for its turn gives a moment away before it tries the
-// lock that the node before it has just let go, so that nodes of other
-// machines, which look only now and then, get their chance too.
-void WaitForTurn(DirectoryTurn& turn, void (*eachPass)()) {
-    int passes = 0;
-    for (; passes < kLockChecks && !turn.TryTake(); ++passes) NextPass(eachPass);
-    if (passes > 0) platform.waiter->Pause(kOthersChance);
-}
-
 // What a waiter has watched of the lock: the same sight for `checks`
 // checks, unchanged since `since` by this node's clock.
 struct Watch {
@@ -50,38 +38,43 @@ struct Watch {
 };
 
 // No node ever makes anything but a plain file, nor leaves one unchanged
-// while it lives: a holder renews its beat every second. A holder of this
-// machine is asked after instead: it may be held up in one long step.
-bool IsLeftOver(const Watch& watch, double now) {
+// while it lives: a live holder's beat changes it every second, whatever
+// process number its token names (one reused after a crash, or a planted
+// lock's, may belong to a live process that is no door). `sight` is the
+// lock as it stands now, its age too.
+bool IsLeftOver(const Watch& watch, const LockSight& sight, double now) {
     using Holder = LockFile::Holder;
-    const LockSight& sight = watch.sight;
     Holder holder = sight.isFile ? LockFile::WhoHolds(sight.content) : Holder::Elsewhere;
     if (holder == Holder::EndedHere) return true;
     if (watch.checks < kLockChecks) return false;
     if (!sight.isFile) return true;
     if (sight.age > kLongLeftSeconds) return true;
-    return holder == Holder::Elsewhere && now - watch.since > kStaleSeconds;
+    return now - watch.since > kStaleSeconds;
 }
 
-// Waits for the lock and takes it. A left-over lock is taken over; one whose
-// holder is alive, on whichever machine, never is.
-void TakeLock(LockFile& lock, void (*eachPass)()) {
-    if (lock.TryCreate()) return;
-    LockSight sight = lock.Look();
-    if (sight.present) Local().PrintLine("Files Locked... Waiting for access...");
+// Waits for the lock and takes it, in the order the writers asked. A
+// left-over lock is taken over; one whose holder is alive, on whichever
+// machine, never is.
+void TakeLock(LockFile& lock, LockQueue& queue, void (*eachPass)()) {
+    // Nobody waiting: a free lock is taken at once, with no ticket.
+    if (queue.NoneWaiting() && lock.TryCreate()) return;
+    if (lock.Look().present) Local().PrintLine("Files Locked... Waiting for access...");
     Watch watch;
     for (;;) {
+        NextPass(eachPass);
         double now = platform.clock->Now();
-        // A lock that changed hands, or was renewed, is no left-over: its
-        // count starts again.
-        if (watch.checks == 0 || !SameLock(sight, watch.sight) || !sight.present) {
-            watch = {sight, 1, now};
-        } else {
-            ++watch.checks;
+        if (!queue.IsFirst(now)) continue;
+        bool taken = lock.TryCreate();
+        if (!taken) {
+            LockSight sight = lock.Look();
+            if (!sight.present) continue;
+            // A lock that changed hands, or was renewed, is no left-over:
+            // its count starts again.
+            if (watch.checks == 0 || !SameLock(sight, watch.sight)) watch = {sight, 1, now};
+            else ++watch.checks;
+            taken = IsLeftOver(watch, sight, now) && lock.TakeOver(sight) && lock.TryCreate();
         }
-        if (!sight.present || !IsLeftOver(watch, now) || !lock.TakeOver(sight)) NextPass(eachPass);
-        if (lock.TryCreate()) return;
-        sight = lock.Look();
+        if (taken) return queue.Leave();
     }
 }
 
@@ -89,18 +82,28 @@ void TakeLock(LockFile& lock, void (*eachPass)()) {
 
 void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass)(),
                 const std::function<void()>& whileLocked) {
-    DirectoryTurn turn;
-    WaitForTurn(turn, eachPass);
     LockFile lock(LockFileName);
-    OnFile(LockFileName, [&] { TakeLock(lock, eachPass); });
+    LockQueue queue(LockFileName);
+    OnFile(LockFileName, [&] { TakeLock(lock, queue, eachPass); });
     // A failure while the lock is held lets it go.
-    auto beat = [&lock] { lock.Beat(platform.clock->Now()); };
-    auto old = ReadWholeWall(readLimit, beat);
-    auto wall = change(old);
-    // A lock taken over while this node held it: the wall is another's now.
-    if (!lock.StillHeld()) OnFile(LockFileName, [] { Fail(kFileNotFoundFailure); });
-    if (wall != old) {
-        ReplaceFile(WallFileName, wall);
+    auto old = ReadWallInLock(readLimit);
+    auto wall = change(old.lines);
+    if (wall != old.lines) {
+        std::string bytes = JoinLines(wall);
+        // A lock taken over while this node held it, or paused too long to
+        // know: the wall is another's now. Asked at the last moment, once
+        // the new wall is written and flushed, before the sum and the wall
+        // take their places. The sum names both walls, so that it names the
+        // wall that stands wherever this node ends.
+        auto held = [&lock] {
+            if (!lock.StillHeld()) OnFile(LockFileName, [] { Fail(kFileNotFoundFailure); });
+        };
+        ReplaceFileBytes(WallFileName, bytes, true, [&] {
+            held();
+            LeaveWallSum(bytes, old.sum);
+            held();
+        });
+        SettleWallSum(bytes, old);
         // The board's logon shows these; one that cannot be written costs no post.
         RefreshDisplayFiles(wall);
     }

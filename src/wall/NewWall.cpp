@@ -6,18 +6,34 @@
 #include "platform/files/DosNames.h"
 #include "platform/files/DosReaders.h"
 #include "platform/files/DosWriters.h"
+#include "platform/Failure.h"
 #include "wall/DisplayFiles.h"
 #include "wall/WallStore.h"
 
+#include <cerrno>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+namespace {
+
+// The sum of the wall that was there names another wall now.
+void ForgetWallSum() {
+    std::string path = OnFile(WallSumName, [] { return ResolvePath(WallSumName); });
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) FailOn(path, errno);
+}
+
+}  // namespace
 
 bool MakeBlankWall() {
     if (FileExists(WallFileName)) return false;
     // Another node starting at the same moment may have made it first; the
     // maker alone writes the display files, which a board's logon links to
     // before anyone has posted.
-    if (CreateNewFile(WallFileName, BlankWall())) RefreshDisplayFiles(BlankWall());
+    if (CreateNewFile(WallFileName, BlankWall())) {
+        ForgetWallSum();
+        RefreshDisplayFiles(BlankWall());
+    }
     return true;
 }
 

@@ -217,9 +217,14 @@ TEST(WallTool, RemoveTakesOneEntryOffAndLogsIt) {
     EXPECT_EQ(door.ReadFile("DAUBRITE.ANS"), RunTool({"-C", door.dir, "ans"}).out);
     EXPECT_EQ(door.ReadFile("DAUBRITE.ASC"), RunTool({"-C", door.dir, "ans", "--plain"}).out);
     EXPECT_EQ(door.ReadFile("DAUBRITE.ASC").find("entry 3\r\n"), std::string::npos);
+    // The sum left for the next writer names the new wall's size.
+    char size[16];
+    std::snprintf(size, sizeof size, "%010zu ", expected.size());
+    EXPECT_EQ(door.ReadFile("DAUBRITE.SUM").rfind(size, 0), 0u);
     // Nothing else in the directory has changed; no lock is left.
     auto after = Snapshot(door.dir);
-    for (const char* changed : {"DAUBRITE.DAT", "DAUBRITE.LOG", "DAUBRITE.ANS", "DAUBRITE.ASC"})
+    for (const char* changed :
+         {"DAUBRITE.DAT", "DAUBRITE.LOG", "DAUBRITE.ANS", "DAUBRITE.ASC", "DAUBRITE.SUM"})
         after.erase(changed);
     before.erase("DAUBRITE.DAT");
     EXPECT_EQ(after, before);

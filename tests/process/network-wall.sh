@@ -2,15 +2,17 @@
 # Nodes on one wall from several machines' views of one directory: a private
 # sshd on a high loopback port exports a directory, sshfs mounts it twice
 # (its defaults), and wall_nodes posts from four nodes on each mount and four
-# on the server's own path while a holder on the first mount keeps the lock
-# for a while. Then nothing may be left beside the wall and its display
-# files.
+# on the server's own path, each path's nodes under a host name of their own
+# where a UTS namespace can be had (as root). Then nothing may be left beside
+# the wall, its sum and its display files.
 #
-#   network-wall.sh WALL_NODES SECONDS HOLD
+#   network-wall.sh WALL_NODES SECONDS HOLD [WALL_NODES OPTIONS...]
 #
 # Exits 77 (a skip) when sshfs, sshd or FUSE cannot be had here.
 set -uo pipefail
 nodes_bin=$1 seconds=$2 hold=$3
+shift 3
+options=("$@")
 
 skip() {
   echo "SKIPPED: $*"
@@ -84,13 +86,18 @@ for m in mount1 mount2; do
 done
 
 printf '\r\n%.0s' $(seq 20) >"$work/export/DAUBRITE.DAT"
-"$nodes_bin" "$seconds" "$hold" "$work/mount1:4" "$work/mount2:4" "$work/export:4"
+if unshare -u true 2>/dev/null; then
+  options=(--hosts "${options[@]}")
+else
+  echo "note: no UTS namespace here; every path's nodes look like one machine"
+fi
+"$nodes_bin" "${options[@]}" "$seconds" "$hold" "$work/mount1:4" "$work/mount2:4" "$work/export:4"
 verdict=$?
 
-# Nothing beside the wall and its display files: no lock, no temporary,
-# nothing a client hid.
+# Nothing beside the wall, its sum and its display files: no lock, no
+# ticket, no temporary, nothing a client hid.
 for m in mount1 mount2; do "$unmount" -u "$work/$m" || verdict=1; done
-left=$(cd "$work/export" && ls -A | grep -vx -e DAUBRITE.DAT -e DAUBRITE.ANS -e DAUBRITE.ASC)
+left=$(cd "$work/export" && ls -A | grep -vx -e DAUBRITE.DAT -e DAUBRITE.ANS -e DAUBRITE.ASC -e DAUBRITE.SUM)
 if [ -n "$left" ]; then
   echo "left behind: $left"
   verdict=1

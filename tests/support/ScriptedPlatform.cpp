@@ -126,6 +126,15 @@ void ScriptedPlatform::WaitForInput(double until) {
         std::abort();
     }
     now = std::max(now, next);
+    RunDueActions();
+}
+
+void ScriptedPlatform::Pause(double seconds) {
+    now += seconds;
+    RunDueActions();
+}
+
+void ScriptedPlatform::RunDueActions() {
     for (auto a = actions_.begin(); a != actions_.end();) {
         if (a->first <= now) {
             auto action = std::move(a->second);

@@ -74,7 +74,8 @@ public:
 
     // Waiter
     void WaitForInput(double until) override;
-    void Pause(double seconds) override { now += seconds; }
+    // A pause runs the actions that fall due in it, as a wait does.
+    void Pause(double seconds) override;
 
 private:
     struct Timed {
@@ -84,6 +85,7 @@ private:
     };
     bool CarrierGone() const { return carrierWatch == CarrierWatch::kRaiseEvent && now >= hangupAt_; }
     void Deliver();
+    void RunDueActions();
 
     std::deque<std::pair<double, std::function<void()>>> actions_;
     std::deque<Timed> callerInput_;

@@ -6,7 +6,9 @@
 #include "wall/ComposeEntry.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <fcntl.h>
 #include <map>
 #include <sys/file.h>
@@ -182,17 +184,113 @@ TEST_F(ComposeTest, AStaleLockIsTakenOverAfterItsWait) {
     EXPECT_EQ(CallRecord().size(), 5u);
 }
 
-TEST_F(ComposeTest, AWallRemovedDuringTheCallFailsThePostAndIsNeverMadeAnew) {
-    // Gone for good, or only out of sight of a network client for a moment:
-    // a wall that cannot be read is never taken for an empty one.
+TEST_F(ComposeTest, AWallRemovedDuringTheCallIsMadeAnewHoldingTheNewEntryAlone) {
+    // The sysop clears the wall by deleting it: the post, once a fresh open
+    // still finds none, makes it anew, and the old wall's sum stands for
+    // nothing.
+    WriteFile("DAUBRITE.SUM", "0000000040 0123456789abcdef\r\n");
     scripted.Do(start + 1.5, [] { std::filesystem::remove("DAUBRITE.DAT"); });
     Compose({"o", "k", "\r", "n"});
-    auto log = LogLines();
-    ASSERT_GE(log.size(), 3u);
-    EXPECT_EQ(log.at(log.size() - 3), " File Not Found.");
-    EXPECT_FALSE(Exists("DAUBRITE.DAT"));
+    EXPECT_EQ(ReadFile("DAUBRITE.DAT"), " ok\r\n      JOHN SMITH                    01-05-1993\r\n");
     EXPECT_FALSE(Exists("WORKING.TMP"));
 }
+
+namespace {
+
+std::string BlankWall() {
+    std::string wall;
+    for (int i = 0; i < 20; ++i) wall += "\r\n";
+    return wall;
+}
+
+// The sum a writer leaves: the size in ten digits, FNV-1a in sixteen.
+std::string SumOf(const std::string& bytes) {
+    unsigned long long hash = 14695981039346656037ULL;
+    for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ULL;
+    char text[40];
+    std::snprintf(text, sizeof text, "%010zu %016llx\r\n", bytes.size(), hash);
+    return text;
+}
+
+// The sum naming `wall` and then `old`.
+std::string BothSums(const std::string& wall, const std::string& old) {
+    std::string sum = SumOf(wall);
+    return sum.substr(0, sum.size() - 2) + " " + SumOf(old);
+}
+
+struct ShortRead {
+    const char* name;
+    std::string sum;
+};
+
+void PrintTo(const ShortRead& c, std::ostream* out) { *out << c.name; }
+
+class ShortReadTest : public ComposeTest, public ::testing::WithParamInterface<ShortRead> {};
+
+}  // namespace
+
+// A network client's cache may cut the read at the size of the wall it last
+// wrote and give that size for the file too: the sum its last writer left
+// tells, and such a read is never written back.
+TEST_P(ShortReadTest, AWallReadShortOfItsSumFailsThePostAndStaysAsItWas) {
+    WriteFile("DAUBRITE.DAT", BlankWall());
+    WriteFile("DAUBRITE.SUM", GetParam().sum);
+    Compose({"\r"});
+    EXPECT_EQ(ReadFile("DAUBRITE.DAT"), BlankWall());
+    EXPECT_FALSE(Exists("WORKING.TMP"));
+    auto log = LogLines();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[log.size() - 3], " Input past end of file.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sums, ShortReadTest,
+    ::testing::Values(ShortRead{"ALongerWall", SumOf(BlankWall() + "\r\n\r\n")},
+                      ShortRead{"TheSameSizeOtherBytes", SumOf(std::string(40, 'x'))},
+                      ShortRead{"ASumCutShort", SumOf(BlankWall()).substr(0, 8)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A writer that ended between leaving its sum and putting its wall in place
+// left a sum that names the new wall and the old one: the old one stands.
+TEST_F(ComposeTest, AWallTheSumNamesAsTheOneBeingReplacedIsPosted) {
+    WriteFile("DAUBRITE.DAT", BlankWall());
+    std::string other = SumOf(std::string(60, 'x'));
+    WriteFile("DAUBRITE.SUM", other.substr(0, other.size() - 2) + " " + SumOf(BlankWall()));
+    Compose({"\r"});
+    EXPECT_EQ(Wall()[18].substr(0, 13), " Canned line ");
+    EXPECT_EQ(ReadFile("DAUBRITE.SUM"), BothSums(ReadFile("DAUBRITE.DAT"), BlankWall()));
+}
+
+namespace {
+
+struct SumLeft {
+    const char* name;
+    std::string wall;
+    bool grows;
+};
+
+void PrintTo(const SumLeft& c, std::ostream* out) { *out << c.name; }
+
+class SumLeftTest : public ComposeTest, public ::testing::WithParamInterface<SumLeft> {};
+
+}  // namespace
+
+// The sum left names the new wall and the one it replaced; for a wall that
+// grows (the old one whole at its top, so that a read of the new one cut
+// short could be the old one) the new wall alone once it stands.
+TEST_P(SumLeftTest, ThePostLeavesTheSumOfTheNewWallAndTheOld) {
+    WriteFile("DAUBRITE.DAT", GetParam().wall);
+    WriteFile("DAUBRITE.SUM", SumOf(GetParam().wall));
+    Compose({"\r"});
+    std::string wall = ReadFile("DAUBRITE.DAT");
+    EXPECT_NE(wall, GetParam().wall);
+    EXPECT_EQ(ReadFile("DAUBRITE.SUM"), GetParam().grows ? SumOf(wall) : BothSums(wall, GetParam().wall));
+}
+
+INSTANTIATE_TEST_SUITE_P(Walls, SumLeftTest,
+                         ::testing::Values(SumLeft{"ABlankWall", BlankWall(), false},
+                                           SumLeft{"AnEmptyWall", "", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ComposeTest, AFailedPostLeavesNoLockAndTheOldWall) {
     // A wall that even the superuser may read but not write: the kernel's
@@ -232,15 +330,18 @@ TEST_F(ComposeTest, ASysopKeyDuringTheLockWaitEndsTheCallAndLeavesTheLockAlone) 
 
 namespace {
 
-// Another live node's hold: the lock file of a process of this machine that
-// lives (this one), or the turn at the door directory.
+// Another live node's hold: the lock file or the waiting ticket of a node on
+// another machine, whose beat goes on every second of the scripted clock
+// until `until`; or, for ".", a reader's advisory lock on the directory.
 class HeldByAnother {
 public:
-    explicit HeldByAnother(const std::string& name) {
+    HeldByAnother(const std::string& name, ScriptedPlatform& scripted, double until = 1e9) {
         if (name != ".") {
-            lock_ = std::make_unique<LockFile>(name);
-            lock_->TryCreate();
-            content = lock_->Look().content;
+            token = "WORKING\r\nelsewhere 0-0 4242 ABCDEFGHIJKL ";
+            WriteLock(name, 0);
+            for (int beat = 1; beat < 400 && scripted.now + beat < until; ++beat)
+                scripted.Do(scripted.now + beat, [name, beat, this] { WriteLock(name, beat); });
+            scripted.Do(std::min(until, scripted.now + 400), [name] { std::filesystem::remove(name); });
         } else {
             fd_ = open(name.c_str(), O_RDONLY | O_CLOEXEC);
             flock(fd_, LOCK_SH);
@@ -249,11 +350,15 @@ public:
     ~HeldByAnother() {
         if (fd_ >= 0) close(fd_);
     }
+    HeldByAnother(const HeldByAnother&) = delete;
+    HeldByAnother& operator=(const HeldByAnother&) = delete;
 
-    std::string content;
+    std::string token;  // the holder's, before its beat
 
 private:
-    std::unique_ptr<LockFile> lock_;
+    void WriteLock(const std::string& name, int beat) {
+        std::ofstream(name, std::ios::binary) << token << 1000000000 + beat << "\r\n";
+    }
     int fd_ = -1;
 };
 
@@ -278,12 +383,12 @@ public:
 
 }  // namespace
 
-// Each pass of the wait, for the turn at the directory as for the lock file,
-// is a point where the call may end; the other node's hold stays its own.
+// Each pass of the wait, behind another waiter as for the lock file, is a
+// point where the call may end; the other node's hold stays its own.
 TEST_P(LockWaitTest, EveryPassWatchesTheCall) {
     const WaitEnding& ending = GetParam();
     WriteRemoteDropFile(ending.dropChanges);
-    HeldByAnother holder(ending.held);
+    HeldByAnother holder(ending.held, scripted);
     double postStarts = start + 2;
     scripted.CallerSends(start + 1, "a");
     scripted.CallerSends(postStarts, "\r");  // a canned line: straight to the post
@@ -292,9 +397,7 @@ TEST_P(LockWaitTest, EveryPassWatchesTheCall) {
     EXPECT_TRUE(ending.ended(*this));
     EXPECT_LT(scripted.now - postStarts, ending.endsWithin);
     EXPECT_EQ(Wall(), std::vector<std::string>(20, ""));
-    if (ending.held != ".") {
-        EXPECT_EQ(ReadFile(ending.held), holder.content);
-    }
+    EXPECT_EQ(ReadFile(ending.held).rfind(holder.token, 0), 0u);
 }
 
 namespace {
@@ -311,26 +414,42 @@ bool Disconnected(ComposeTest& t) {
 bool Expired(ComposeTest& t) {
     return t.scripted.sent.find("Sorry, Your Time Has Expired") != std::string::npos;
 }
-bool TimedOut(ComposeTest& t) { return t.ScreenShows("Caller Inactivity Timeout!"); }
 
 }  // namespace
 
-// The turn at the directory is waited for five seconds at most, so only
-// the quick endings stand against it.
 INSTANTIATE_TEST_SUITE_P(
     Endings, LockWaitTest,
     ::testing::Values(WaitEnding{"HangUpAtTheLock", {}, HangUp, 2.1, Dropped, "WORKING.TMP"},
                       WaitEnding{"SysopKeyAtTheLock", {}, PressF3, 2.1, Disconnected, "WORKING.TMP"},
                       WaitEnding{"TimeLimitAtTheLock", {{19, "2"}}, Nothing, 31, Expired, "WORKING.TMP"},
-                      WaitEnding{"InactivityAtTheLock", {}, Nothing, 182, TimedOut, "WORKING.TMP"},
-                      WaitEnding{"HangUpAtTheTurn", {}, HangUp, 2.1, Dropped, "."},
-                      WaitEnding{"SysopKeyAtTheTurn", {}, PressF3, 2.1, Disconnected, "."}),
+                      WaitEnding{"HangUpBehindAWaiter", {}, HangUp, 2.1, Dropped, "WORKING.TMP.q000000000"},
+                      WaitEnding{"SysopKeyBehindAWaiter", {}, PressF3, 2.1, Disconnected,
+                                 "WORKING.TMP.q000000000"}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(ComposeTest, ATurnHeldByAnotherDelaysThePostFiveSecondsAtMost) {
-    HeldByAnother holder(".");
-    Compose({"\r"}, 7);
+// Any user who may read the door directory may lock it: no post waits for
+// that.
+TEST_F(ComposeTest, AReaderLockingTheDirectoryDelaysNoPost) {
+    HeldByAnother reader(".", scripted);
+    Compose({"\r"});
     EXPECT_EQ(Wall()[18].substr(0, 13), " Canned line ");
-    EXPECT_GE(scripted.now - start, 5.0);
-    EXPECT_LT(scripted.now - start, 10.0);
+    EXPECT_LT(scripted.now - start, 5.0);
+}
+
+// The wait for the lock is the door's, not the caller's: behind a neighbour
+// busy for longer than the inactivity limit the post goes through, and the
+// caller's idle time afterwards goes on from where it stood.
+TEST_F(ComposeTest, ACallerWaitingBehindABusyNeighbourIsNeverEndedForInactivity) {
+    double postStarts = start + 2;
+    HeldByAnother holder("WORKING.TMP", scripted, postStarts + 200);
+    scripted.CallerSends(start + 1, "a");
+    scripted.CallerSends(postStarts, "\r");
+    scripted.CallerSends(postStarts + 200 + 150, "q");
+    Run();
+    EXPECT_FALSE(ScreenShows("Caller Inactivity Timeout!"));
+    EXPECT_EQ(Wall()[18].substr(0, 13), " Canned line ");
+    EXPECT_FALSE(Exists("WORKING.TMP"));
+    auto log = LogLines();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "      Caller selected Quit");
 }

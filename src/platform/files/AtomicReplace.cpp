@@ -68,7 +68,8 @@ bool PassesItsModeOn(const std::string& path, struct stat& named) {
            (named.st_uid == geteuid() || geteuid() == 0);
 }
 
-void ReplaceAt(const std::string& path, const std::string& bytes, bool synced) {
+void ReplaceAt(const std::string& path, const std::string& bytes, bool synced,
+               const std::function<void()>& beforeRename) {
     struct stat old {};
     bool keepOld = CheckOld(path, old) && PassesItsModeOn(path, old);
     // What a writer that ended between writing and renaming left behind.
@@ -77,6 +78,7 @@ void ReplaceAt(const std::string& path, const std::string& bytes, bool synced) {
     if (keepOld) KeepModeAndOwner(temp.Fd(), old, temp.Path());
     WriteAll(temp.Fd(), bytes, path);
     if (synced && fsync(temp.Fd()) != 0) FailOn(path, errno);
+    if (beforeRename) beforeRename();
     temp.CloseDescriptor();
     if (rename(temp.Path().c_str(), path.c_str()) != 0) FailOn(path, errno);
     temp.Keep();
@@ -95,6 +97,7 @@ void RequireReplaceable(const std::string& dosName) {
     });
 }
 
-void ReplaceFileBytes(const std::string& dosName, const std::string& bytes, bool synced) {
-    OnFile(dosName, [&] { ReplaceAt(ResolvePath(dosName), bytes, synced); });
+void ReplaceFileBytes(const std::string& dosName, const std::string& bytes, bool synced,
+                      const std::function<void()>& beforeRename) {
+    OnFile(dosName, [&] { ReplaceAt(ResolvePath(dosName), bytes, synced, beforeRename); });
 }

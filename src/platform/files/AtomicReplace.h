@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,11 @@ void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lin
 // The same with the bytes as they are. Without `synced` the new file is not
 // flushed to the disk before it takes the old one's place: for a file made
 // anew from another at every change, which a crash may leave empty until
-// the next change.
-void ReplaceFileBytes(const std::string& dosName, const std::string& bytes, bool synced = true);
+// the next change. `beforeRename`, when given, runs once the new file is
+// written (and flushed), just before it takes the old one's place; a
+// failure it throws leaves the old file as it was.
+void ReplaceFileBytes(const std::string& dosName, const std::string& bytes, bool synced = true,
+                      const std::function<void()>& beforeRename = {});
 
 // The checks a replace of the file makes before it writes anything, alone:
 // the failure a replace would meet there, thrown.

@@ -74,16 +74,19 @@ struct Lines {
 };
 
 // Reads up to `budget` bytes from `offset` into `lines`, stopping early once
-// they are full; the offset it reached.
-off_t ReadPass(int fd, const std::string& path, off_t offset, std::size_t budget, Lines& lines) {
+// they are full (never when `hash` is given, which takes every byte read);
+// the offset it reached.
+off_t ReadPass(int fd, const std::string& path, off_t offset, std::size_t budget, Lines& lines,
+               std::uint64_t* hash = nullptr) {
     char buf[4096];
-    while (budget > 0 && !lines.Full()) {
+    while (budget > 0 && (hash || !lines.Full())) {
         ssize_t n = pread(fd, buf, std::min(sizeof buf, budget), offset);
         if (n < 0) {
             if (errno == EINTR) continue;
             FailOn(path, errno);
         }
         if (n == 0) break;
+        if (hash) *hash = HashMore(*hash, buf, static_cast<std::size_t>(n));
         offset += n;
         budget -= static_cast<std::size_t>(n);
         for (ssize_t i = 0; i < n && !lines.Full(); ++i) lines.Take(buf[i]);
@@ -93,20 +96,21 @@ off_t ReadPass(int fd, const std::string& path, off_t offset, std::size_t budget
 }
 
 // A file without any LF is read again with its lines ending at CR. A read
-// `whole` goes past a network client's caches, and tells a refused open and
-// a read that ended short of the file's size there, not thrown.
+// `whole` goes past a network client's caches, tells a refused open and a
+// read that ended short of the file's size there, not thrown, and gives the
+// size and hash of what it read.
 std::vector<std::string> ReadBounded(const std::string& dosName, std::size_t limit, bool keepLast,
-                                     DoorFailure* whole = nullptr) {
+                                     WholeRead* whole = nullptr) {
     std::string path = ResolvePath(dosName);
     struct stat st {};
-    Descriptor file = OpenForReading(path, st, whole);
+    Descriptor file = OpenForReading(path, st, whole ? &whole->failure : nullptr);
     int fd = file.Get();
     if (fd < 0) {
         // A link to nowhere is there, and holds no line.
         struct stat named {};
-        if (whole->number == kFileNotFoundFailure && lstat(path.c_str(), &named) == 0 &&
+        if (whole->failure.number == kFileNotFoundFailure && lstat(path.c_str(), &named) == 0 &&
             S_ISLNK(named.st_mode))
-            *whole = DoorFailure{};
+            whole->failure = DoorFailure{};
         return {};
     }
     if (whole) ReadPastClientCache(fd, st.st_dev);
@@ -117,17 +121,27 @@ std::vector<std::string> ReadBounded(const std::string& dosName, std::size_t lim
     if (keepLast && size > static_cast<off_t>(kReadBound)) offset = size - static_cast<off_t>(kReadBound) - 1;
     std::size_t budget = kReadBound + (offset > 0 ? 1 : 0);
     Lines lines('\n', limit, keepLast, offset > 0);
-    off_t reached = ReadPass(fd, path, offset, budget, lines);
+    off_t reached = ReadPass(fd, path, offset, budget, lines, whole ? &whole->hash : nullptr);
+    if (whole) whole->size = static_cast<std::uint64_t>(reached - offset);
     if (!lines.sawEnd && lines.sawCr) {
         lines = Lines('\r', limit, keepLast, offset > 0);
         reached = ReadPass(fd, path, offset, budget, lines);
     }
     bool cutShort = reached < size && reached - offset < static_cast<off_t>(budget) && !lines.Full();
-    if (whole && cutShort) *whole = DoorFailure{kPastEndFailure, dosName, path, "read short of its size"};
+    if (whole && cutShort)
+        whole->failure = DoorFailure{kPastEndFailure, dosName, path, "read short of its size"};
     return {std::make_move_iterator(lines.kept.begin()), std::make_move_iterator(lines.kept.end())};
 }
 
 }  // namespace
+
+std::uint64_t HashMore(std::uint64_t hash, const char* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        hash ^= static_cast<unsigned char>(bytes[i]);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
 
 std::vector<std::string> ReadLines(const std::string& dosName, std::size_t count) {
     return OnFile(dosName, [&] {
@@ -152,7 +166,7 @@ namespace {
 
 WholeRead ReadWhole(const std::string& dosName, std::size_t limit, bool keepLast) {
     WholeRead read;
-    read.lines = OnFile(dosName, [&] { return ReadBounded(dosName, limit, keepLast, &read.failure); });
+    read.lines = OnFile(dosName, [&] { return ReadBounded(dosName, limit, keepLast, &read); });
     if (read.failure.number != 0) {
         if (read.failure.name.empty()) read.failure.name = dosName;
         read.lines.clear();

@@ -2,6 +2,7 @@
 
 #include "platform/Failure.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,18 @@ std::vector<std::string> ReadLastLines(const std::string& dosName, std::size_t l
 // whole, past a network client's caches. Otherwise the failure, not thrown:
 // the open's (53 when nothing stands under the name; a link that leads
 // nowhere reads as an empty file), or 62 when the read ended short of the
-// size the file had.
+// size the file had. Besides, the size and hash of the bytes read (of the
+// whole file, when it is within the bound).
+inline constexpr std::uint64_t kHashStart = 0xcbf29ce484222325ULL;
 struct WholeRead {
     std::vector<std::string> lines;
     DoorFailure failure{0, {}, {}, {}};
+    std::uint64_t size = 0;
+    std::uint64_t hash = kHashStart;
 };
 WholeRead ReadWholeLastLines(const std::string& dosName, std::size_t limit);
 // The same of the first `limit` lines, as ReadAllLines gives them.
 WholeRead ReadWholeFirstLines(const std::string& dosName, std::size_t limit);
+
+// FNV-1a: `hash` (kHashStart at first) carried on over `count` more bytes.
+std::uint64_t HashMore(std::uint64_t hash, const char* bytes, std::size_t count);

@@ -12,7 +12,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sstream>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +20,8 @@ namespace {
 constexpr char kFirstLine[] = "WORKING\r\n";
 // A taker moves a left-over aside under this mark before it deletes it.
 constexpr char kTakenMark[] = ".old.";
+// One taker at a time holds a mark under the lock's name and this.
+constexpr char kMarkSuffix[] = ".taker";
 constexpr int kBeatWidth = 10;
 constexpr std::size_t kMostContent = 512;
 constexpr int kMostRefusals = 20;
@@ -98,18 +99,69 @@ void RemoveName(const std::string& path) {
     if (unlink(path.c_str()) != 0 && errno != ENOENT) FailOn(path, errno);
 }
 
+double Steady() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+std::string Token() {
+    return std::string(kFirstLine) + ThisMachine() + " " + std::to_string(getpid()) + " " +
+           UniqueLetters() + " " + BeatText(0) + "\r\n";
+}
+
+// Makes `path` with `content` when nothing stands there; the descriptor, or
+// -1 with errno.
+int CreateWith(const std::string& path, const std::string& content) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    try {
+        ShareWithGroup(fd, path);
+        WriteContent(fd, content, path);
+    } catch (...) {
+        close(fd);
+        unlink(path.c_str());
+        throw;
+    }
+    return fd;
+}
+
+// Renames the file under `path` to a name of its own and deletes it when it
+// is the file `seen`; another file is put back at once. True when the name
+// is free.
+bool MoveAsideIfSame(const std::string& path, const LockSight& seen) {
+    std::string aside = NameBeside(path, kTakenMark);
+    if (rename(path.c_str(), aside.c_str()) != 0) {
+        if (errno == ENOENT) return true;
+        FailOn(path, errno);
+    }
+    LockSight moved = Read(aside);
+    bool judged = moved.content == seen.content;
+    [[maybe_unused]] int putBack = judged ? 0 : link(aside.c_str(), path.c_str());
+    unlink(aside.c_str());
+    return judged;
+}
+
+// The same holder's token in both, whatever their beats.
+bool SameToken(const std::string& a, const std::string& b) {
+    std::size_t token = b.size() - 2 - kBeatWidth;
+    return a.size() == b.size() && a.compare(0, token, b, 0, token) == 0;
+}
+
 }  // namespace
 
 bool SameLock(const LockSight& a, const LockSight& b) {
     return a.present == b.present && a.isFile == b.isFile && a.content == b.content;
 }
 
-LockFile::LockFile(const std::string& dosName) : path_(ResolvePath(dosName)) {}
+LockFile::LockFile(const std::string& dosName)
+    : path_(ResolvePath(dosName)), markPath_(path_ + kMarkSuffix) {}
 
 LockSight LockFile::Look() const { return Read(path_); }
 
 bool LockFile::TryCreate() {
-    int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::string content = Token();
+    int fd = CreateWith(path_, content);
     if (fd < 0) {
         int err = errno;
         // A network client may refuse the loser of a race with another
@@ -125,13 +177,10 @@ bool LockFile::TryCreate() {
         FailOn(path_, err);
     }
     refusedWhileFree_ = 0;
-    content_ = std::string(kFirstLine) + ThisMachine() + " " + std::to_string(getpid()) + " " +
-               UniqueLetters() + " " + BeatText(0) + "\r\n";
-    ShareWithGroup(fd, path_);
+    content_ = content;
     fd_ = fd;
-    beat_ = 0;
-    lastBeat_ = 0;
-    WriteContent(fd, content_, path_);
+    beat_ = std::make_unique<LockBeat>(fd, static_cast<off_t>(content.size() - 2 - kBeatWidth),
+                                       kBeatWidth);
     return true;
 }
 
@@ -152,81 +201,119 @@ LockFile::Holder LockFile::WhoHolds(const std::string& content) {
                                                                    : Holder::LiveHere;
 }
 
+// True when this process made the mark. Another taker's mark is watched: one
+// of a process here that has ended, or unchanged for kMarkStaleSeconds, is
+// taken away.
+bool LockFile::TakeMark() {
+    std::string content = Token();
+    int fd = CreateWith(markPath_, content);
+    if (fd >= 0) {
+        close(fd);
+        markRefusals_ = 0;
+        markContent_ = content;
+        markTaken_ = Steady();
+        return true;
+    }
+    int err = errno;
+    LockSight mark = Read(markPath_);
+    if (!mark.present) {
+        if (err != EEXIST && ++markRefusals_ >= kMostRefusals) FailOn(markPath_, err);
+        return false;
+    }
+    markRefusals_ = 0;
+    double now = Steady();
+    if (mark.content != markSeen_ || markSince_ == 0) {
+        markSeen_ = mark.content;
+        markSince_ = now;
+    }
+    if (!mark.isFile) {
+        RemoveName(markPath_);
+    } else if (WhoHolds(mark.content) == Holder::EndedHere || now - markSince_ > kMarkStaleSeconds) {
+        MoveAsideIfSame(markPath_, mark);
+        markSince_ = 0;
+    }
+    return false;
+}
+
+void LockFile::DropMark() {
+    LockSight mark = Read(markPath_);
+    if (mark.isFile && mark.content == markContent_) unlink(markPath_.c_str());
+    markContent_.clear();
+}
+
 bool LockFile::TakeOver(const LockSight& seen) {
     struct stat named {};
     if (lstat(path_.c_str(), &named) != 0) return errno == ENOENT;
     if (S_ISDIR(named.st_mode)) FailOn(path_, EISDIR);
-    if (!S_ISREG(named.st_mode)) {
-        RemoveName(path_);
-        return true;
-    }
-    if (access(path_.c_str(), W_OK) != 0 && errno != ENOENT) FailOn(path_, errno);
-    RemoveOldFilesBeside(path_, kTakenMark);
-    std::string aside = NameBeside(path_, kTakenMark);
-    if (!SameLock(Look(), seen)) return false;
-    if (rename(path_.c_str(), aside.c_str()) != 0) {
-        if (errno == ENOENT) return true;  // another taker was first
+    if (S_ISREG(named.st_mode) && access(path_.c_str(), W_OK) != 0 && errno != ENOENT)
         FailOn(path_, errno);
+    if (!TakeMark()) return false;
+    bool free = false;
+    try {
+        RemoveOldFilesBeside(path_, kTakenMark);
+        LockSight now = Look();
+        if (!now.present) {
+            free = true;
+        } else if (SameLock(now, seen) && Steady() - markTaken_ < kMarkSeconds) {
+            if (now.isFile) {
+                free = MoveAsideIfSame(path_, seen);
+            } else {
+                RemoveName(path_);
+                free = true;
+            }
+        }
+    } catch (...) {
+        DropMark();
+        throw;
     }
-    LockSight moved = Read(aside);
-    bool leftOver = moved.content == seen.content;
-    // A live holder's file goes back where it stood, unless a new holder
-    // stands there already; either way its holder sees it no longer holds.
-    [[maybe_unused]] int putBack = leftOver ? 0 : link(aside.c_str(), path_.c_str());
-    unlink(aside.c_str());
-    return leftOver;
-}
-
-void LockFile::Beat(double now) {
-    if (fd_ < 0 || now - lastBeat_ < 1) return;
-    lastBeat_ = now;
-    std::string beat = BeatText(++beat_);
-    std::size_t at = content_.size() - 2 - kBeatWidth;
-    content_.replace(at, kBeatWidth, beat);
-    if (pwrite(fd_, beat.data(), beat.size(), static_cast<off_t>(at)) != kBeatWidth)
-        FailOn(path_, errno == 0 ? ENOSPC : errno);
+    DropMark();
+    return free;
 }
 
 bool LockFile::StillHeld() const {
-    if (fd_ < 0) return false;
+    if (fd_ < 0 || !beat_->Fresh()) return false;
     for (int looks = 1;; ++looks) {
         LockSight now = Look();
-        if (now.isFile && now.content == content_) return true;
+        if (now.isFile && SameToken(now.content, content_)) return beat_->Fresh();
         if (looks == kHeldLooks) return false;
         usleep(kHeldLookPause);
     }
 }
 
+// Stops the beat and closes the file, before any delete, so that a network
+// client has no open file to keep under another name.
+void LockFile::StopHolding() {
+    beat_.reset();
+    close(fd_);
+    fd_ = -1;
+}
+
+// A file of this holder's that it may no longer simply delete (its beat came
+// late, so a taker may be at it) is taken over as any left-over is.
+void LockFile::ClearLost() {
+    LockSight left = Look();
+    if (left.isFile && SameToken(left.content, content_)) TakeOver(left);
+}
+
 void LockFile::Release() {
     if (fd_ < 0) return;
     bool ours = StillHeld();
-    // Closed before the delete, so that a network client has no open file
-    // to keep under another name.
-    close(fd_);
-    fd_ = -1;
-    if (!ours) FailOn(path_, kFileNotFoundFailure, "the lock is no longer this node's");
+    StopHolding();
+    if (!ours) {
+        ClearLost();
+        FailOn(path_, kFileNotFoundFailure, "the lock is no longer this node's");
+    }
     RemoveName(path_);
 }
 
 LockFile::~LockFile() {
     if (fd_ < 0) return;
     bool ours = StillHeld();
-    close(fd_);
-    if (ours) unlink(path_.c_str());
-}
-
-DirectoryTurn::DirectoryTurn() { fd_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
-
-bool DirectoryTurn::TryTake() {
-    if (fd_ < 0 || held_) return true;
-    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return held_ = true;
-    if (errno == EWOULDBLOCK) return false;
-    // The directory offers no turn: the lock file alone keeps writers apart.
-    close(fd_);
-    fd_ = -1;
-    return true;
-}
-
-DirectoryTurn::~DirectoryTurn() {
-    if (fd_ >= 0) close(fd_);
+    StopHolding();
+    try {
+        if (ours) unlink(path_.c_str());
+        else ClearLost();
+    } catch (...) {
+        // Left for a waiter to take over.
+    }
 }
