@@ -28,28 +28,24 @@ void TimeCheck() {
     DrawStatusRows();
 }
 
-bool CallerCharWaiting() {
-    bool waiting = platform.port->CharWaiting();
-    TakeEvents();
-    return waiting;
-}
+bool CallerCharWaiting() { return platform.port->CharWaiting(); }
 
 int ReadCallerChar() { return platform.port->ReadChar(); }
 
 void PurgeInput() { platform.port->PurgeInput(); }
 
-std::string ReadLocalKey() {
-    std::string key = platform.keyboard->ReadKey();
-    TakeEvents();
-    return key;
-}
+std::string ReadLocalKey() { return platform.keyboard->ReadKey(); }
 
-void WaitForInputUntilIdle(int idle) {
-    platform.waiter->WaitForInput(std::trunc(call.idleStart) + idle);
+void WaitForInputUntilIdle(int idle) { WaitForInputUntil(std::trunc(call.idleStart) + idle); }
+
+void WaitForInputUntil(double until) {
+    TakeEvents();
+    platform.waiter->WaitForInput(until);
 }
 
 void WatchWhileWaiting() {
     CallerCharWaiting();
+    TakeEvents();
     EndCallWhenIdleTooLong(IdleSeconds(), "Caller Inactivity Timeout!");
     TimeCheck();
 }
@@ -80,7 +76,9 @@ std::string GetKey() {
         }
         EndCallWhenIdleTooLong(idle, "Caller Inactivity Timeout!");
         key = ReadLocalKey();
-        if (!key.empty() || CallerCharWaiting()) break;
+        bool callerKey = CallerCharWaiting();
+        TakeEvents();
+        if (!key.empty() || callerKey) break;
         WaitForInputUntilIdle(warned ? IdleLimitSeconds + 1 : KeyWarningSeconds);
     }
     TimeCheck();

@@ -4,6 +4,7 @@
 #include "io/KeyInput.h"
 #include "io/Output.h"
 #include "platform/console/Cp437.h"
+#include "platform/line/Events.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ std::string ReadLine() {
         EndCallWhenIdleTooLong(idle, " Caller Inactivity Timeout!");
 
         std::string piece = ReadLocalKey();
+        TakeEvents();
         if (!piece.empty()) {
             StartIdleClock();
             warned = false;
@@ -89,6 +91,7 @@ std::string ReadLine() {
         } else if (CallerCharWaiting()) {
             // Characters that came together are taken one by one.
             while (CallerCharWaiting()) {
+                TakeEvents();
                 int c = CallerChar(reader, static_cast<unsigned char>(ReadCallerChar()));
                 StartIdleClock();
                 if (c >= 0 && TakeChar(line, static_cast<char>(c))) return line;

@@ -1,7 +1,6 @@
 #include "io/Output.h"
 
 #include "state/CallState.h"
-#include "platform/line/Events.h"
 #include "platform/Platform.h"
 
 std::string ColourSequence(Colour colour) {
@@ -14,10 +13,7 @@ Colour TypingColour(Colour plain) { return call.ripMode ? kInputColour : plain; 
 
 TextScreen& Local() { return *platform.screen; }
 
-void SendRaw(const std::string& bytes) {
-    platform.port->SendString(bytes);
-    TakeEvents();
-}
+void SendRaw(const std::string& bytes) { platform.port->SendString(bytes); }
 
 void EraseBack(int cells, bool callerToo) {
     const std::string local{TextScreen::kCursorLeft, ' ', TextScreen::kCursorLeft};

@@ -11,6 +11,10 @@
 std::string TextOnLine(const std::string& text, Colour colour, int blankBefore, int blankAfter,
                        int newline, bool colourCodes);
 
+// Output to the caller is queued and goes to the line when the door next
+// waits: no send ends the call, whatever it meets; a hang-up it meets is
+// taken at that wait.
+
 // A text both the caller and the sysop see, in a colour code.
 void SendText(const std::string& text, Colour colour, int blankBefore, int blankAfter, int newline);
 

@@ -32,7 +32,7 @@ void DetectRip() {
         bool timeUp = false;
         while (!CallerCharWaiting()) {
             if ((timeUp = OneSecondPassed(start))) break;
-            platform.waiter->WaitForInput(start + 1);
+            WaitForInputUntil(start + 1);
         }
         // Only a piece's first character and the reply's first eight count,
         // so no more is kept; and a line that never stops sending cannot

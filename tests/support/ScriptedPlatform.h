@@ -56,7 +56,10 @@ public:
     void SetDtr(int on) override { dtrDropped = dtrDropped || on == 0; }
     void ClosePort() override { closed = true; }
     int WaitHandle() const override { return -1; }
+    int CarrierWaitHandle() const override { return -1; }
     bool CarrierNeedsLooking() const override { return false; }
+    // What is sent is recorded at once: nothing is ever queued.
+    void Flush() override {}
 
     // Keyboard
     std::string ReadKey() override;
@@ -64,7 +67,7 @@ public:
 
     // Display
     void Show(const TextScreen&) override {}
-    void ShowSoon(const TextScreen&) override {}
+    bool ShowDue(const TextScreen&) override { return false; }
 
     // Waiter
     void WaitForInput(double until) override;

@@ -177,14 +177,16 @@ TEST_F(SerialKitTest, ASendGivesUpForAPendingEventAndTheEndingsTextsDoNotWait) {
     RaiseSysopKey(1);
     auto start = std::chrono::steady_clock::now();
     port_.SendString(std::string(1000, 'y'));
+    port_.Flush();
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1);
     EXPECT_EQ(keyTaken, 0) << "no event is handled inside a send";
     TakeEvents();
     EXPECT_EQ(keyTaken, 1);
-    EXPECT_FALSE(EventPending());
+    EXPECT_FALSE(CollectEvents());
     // The ending's own texts meet the same full line and are dropped.
     start = std::chrono::steady_clock::now();
     port_.SendString(std::string(1000, 'z'));
+    port_.Flush();
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1);
     EXPECT_FALSE(carrierLost);
 }
@@ -196,6 +198,7 @@ TEST_F(SerialKitTest, ASysopKeyDuringAnEndingEndsItsWaitOnAFullLine) {
     RaiseSysopKey(3);
     auto start = std::chrono::steady_clock::now();
     port_.SendString(std::string(1000, 'y'));
+    port_.Flush();
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1);
     TakeEvents();
     EXPECT_EQ(keyTaken, 0);

@@ -43,7 +43,7 @@ void RaiseSysopKey(int number) {
     else if (!keysTrapped && keysWereTrapped) keyDuringEnding = true;
 }
 
-bool EventPending() {
+bool CollectEvents() {
     if (TakeEndingSignal()) RaiseCarrierLost();
     // The sysop's terminal hanging up sends SIGHUP as well: a caller on a
     // line of his own goes on without the console. Any other SIGHUP (with
@@ -55,11 +55,14 @@ bool EventPending() {
 }
 
 void TakeEvents() {
-    bool pending = EventPending();
-    // A burst of output shows as one redraw, soon after; a flood of ignored
-    // keys changes nothing on the screen and so redraws nothing.
-    if (platform.display && platform.screen) platform.display->ShowSoon(*platform.screen);
-    if (!pending) return;
+    // Work that goes on without a wait (a flood of keys) is shown now and
+    // then, as one redraw, after the caller's bytes; a flood of ignored keys
+    // changes nothing on the screen and so redraws nothing.
+    if (platform.display && platform.screen && platform.display->ShowDue(*platform.screen)) {
+        if (platform.port) platform.port->Flush();
+        platform.display->Show(*platform.screen);
+    }
+    if (!CollectEvents()) return;
     if (carrierPending && carrierHandler) {
         carrierPending = false;
         carrierHandler();

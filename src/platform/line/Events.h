@@ -15,7 +15,7 @@ void RaiseSysopKey(int number);  // 1 to 4
 // Notes what has come (a hang-up signal, the sysop's keys) without handling
 // it; true when an event waits for the next step boundary. A wait that
 // cannot end by itself gives up when this turns true.
-bool EventPending();
+bool CollectEvents();
 
 // Runs the handler of a pending event, carrier loss first.
 void TakeEvents();

@@ -15,7 +15,10 @@
 
 namespace {
 
-constexpr std::size_t kChunk = 256;
+// What the door sends is gathered here until it waits; a burst longer than
+// this goes out as it fills, so that a line that stops taking bytes holds
+// no more than this much.
+constexpr std::size_t kSendQueue = 16384;
 // The receive buffer holds what a UART kit's would. While it is full the
 // line is not read: what comes meanwhile waits in the kernel's buffer and
 // the line's own flow control, so that nothing the caller sends is lost and
@@ -51,6 +54,7 @@ double BytesPerSecond(speed_t speed) {
 }  // namespace
 
 TermiosPort::~TermiosPort() {
+    carrierWatcher_.Stop();
     if (inFd_ >= 0) close(inFd_);
     if (outFd_ >= 0 && outFd_ != inFd_) close(outFd_);
 }
@@ -69,7 +73,7 @@ bool TermiosPort::CallerOnStandardIo() {
 
 void TermiosPort::OpenPort(int port, Handshake handshake) {
     if (port == LocalPort) return;
-    signalsAtOpen_ = HangupSignalsSoFar();
+    signalsAtOpen_ = EndingSignalsSoFar();
     std::string device = DevicePath(port);
     if (device != kStandardIo) return OpenDevice(device, handshake);
     // A terminal on standard input is opened afresh, so that its file flags
@@ -114,9 +118,16 @@ void TermiosPort::OpenDevice(const std::string& device, Handshake handshake) {
     haveModemLines_ = ioctl(fd, TIOCMBIS, &lines) == 0;
 }
 
+void TermiosPort::SetCarrierWatch(CarrierWatch mode) {
+    watch_ = mode;
+    if (watch_ == CarrierWatch::kRaiseEvent && haveModemLines_) carrierWatcher_.Start(inFd_);
+}
+
 bool TermiosPort::CarrierPresent() {
     if (hungUp_) return false;
     if (haveModemLines_) {
+        // Emptied before the look, so that a change after it wakes the next wait.
+        carrierWatcher_.Drain();
         int status = 0;
         if (ioctl(inFd_, TIOCMGET, &status) == 0) return (status & TIOCM_CD) != 0;
     }
@@ -166,12 +177,24 @@ void TermiosPort::WaitForRoom() {
 
 void TermiosPort::SendString(const std::string& bytes) {
     if (outFd_ < 0) return;
+    outgoing_.append(bytes);
+    if (outgoing_.size() >= kSendQueue) Flush();
+}
+
+void TermiosPort::Flush() {
+    if (outgoing_.empty()) return;
+    Write(outgoing_);
+    // Whatever a lost carrier or an ending under way left unsent is dropped.
+    outgoing_.clear();
+}
+
+// Hands the bytes to the line in as few writes as it takes them.
+void TermiosPort::Write(const std::string& bytes) {
     std::size_t done = 0;
     double lastTaken = clock_.Now();
     while (done < bytes.size()) {
         if (!CarrierPresent()) return LoseCarrier();
-        std::size_t len = std::min(kChunk, bytes.size() - done);
-        ssize_t n = write(outFd_, bytes.data() + done, len);
+        ssize_t n = write(outFd_, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             Queue(static_cast<std::size_t>(n));
@@ -180,7 +203,7 @@ void TermiosPort::SendString(const std::string& bytes) {
             // The call ends at its next step once an event waits, so what
             // the line will not take now is dropped; and once dropped, the
             // ending's own texts do not wait on the same full line again.
-            if (stalled_ || EventPending()) {
+            if (stalled_ || CollectEvents()) {
                 stalled_ = true;
                 return;
             }
@@ -223,6 +246,8 @@ void TermiosPort::SetDtr(int on) {
     // A line without modem lines (a pseudo-terminal, a socket) has no DTR to
     // drop: the caller would stay on it, so that is a failure, not a hang-up.
     if (!haveModemLines_) FailOn("", kNoDeviceFailure, "the caller's line has no DTR to drop");
+    // What was sent before the hang-up (F4's noise) goes first.
+    if (!on) Flush();
     int lines = TIOCM_DTR;
     if (ioctl(inFd_, on ? TIOCMBIS : TIOCMBIC, &lines) != 0) FailOn("", errno);
     if (!on) dtrDropped_ = true;
@@ -244,7 +269,7 @@ double TermiosPort::Unsent(double now) const {
 // margin. A hang-up, a signal or a sysop's key ends the wait at once.
 void TermiosPort::LetTheLineEmpty() {
     DrainSignalWakes();
-    if (hungUp_ || dtrDropped_ || HangupSignalsSoFar() != signalsAtOpen_) return;
+    if (hungUp_ || dtrDropped_ || EndingSignalsSoFar() != signalsAtOpen_) return;
     double now = clock_.Now();
     double unsent = Unsent(now);
     int queuedOut = 0;
@@ -267,6 +292,8 @@ void TermiosPort::LetTheLineEmpty() {
 
 void TermiosPort::ClosePort() {
     if (inFd_ < 0) return;
+    Flush();
+    carrierWatcher_.Stop();
     LetTheLineEmpty();
     if (isTerminal_) {
         termios restore = saved_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/line/CarrierWatcher.h"
 
 #include <deque>
 #include <termios.h>
@@ -17,15 +18,19 @@ public:
     TermiosPort(Clock& clock, const Keyboard* keyboard) : clock_(clock), keyboard_(keyboard) {}
     ~TermiosPort() override;
     void OpenPort(int port, Handshake handshake) override;
-    void SetCarrierWatch(CarrierWatch mode) override { watch_ = mode; }
+    void SetCarrierWatch(CarrierWatch mode) override;
     void SendString(const std::string& bytes) override;
+    void Flush() override;
     bool CharWaiting() override;
     int ReadChar() override;
     void PurgeInput() override;
     void SetDtr(int on) override;
     void ClosePort() override;
     int WaitHandle() const override { return inFd_; }
-    bool CarrierNeedsLooking() const override { return haveModemLines_ && watch_ == CarrierWatch::kRaiseEvent; }
+    int CarrierWaitHandle() const override { return carrierWatcher_.WaitHandle(); }
+    bool CarrierNeedsLooking() const override {
+        return haveModemLines_ && watch_ == CarrierWatch::kRaiseEvent && !carrierWatcher_.Watching();
+    }
 
     // The device a port number stands for, after the device map.
     static std::string DevicePath(int port);
@@ -41,6 +46,7 @@ private:
     void Fill();
     void LoseCarrier();
     void WaitForRoom();
+    void Write(const std::string& bytes);
     void Queue(std::size_t sent);
     double Unsent(double now) const;
     void LetTheLineEmpty();
@@ -66,4 +72,6 @@ private:
     double queuedAt_ = 0;
     unsigned signalsAtOpen_ = 0;
     std::deque<unsigned char> received_;
+    std::string outgoing_;  // sent by the door, not yet handed to the line
+    CarrierWatcher carrierWatcher_;
 };
