@@ -219,6 +219,17 @@ long DoorProcess::PeakMemoryKb() const {
     return -1;
 }
 
+long DoorProcess::Wakeups() const {
+    long total = 0;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/task", error)) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(24));
+    }
+    return total;
+}
+
 void DoorProcess::DrainConsole() {
     char buf[4096];
     pollfd p{consoleFd_, POLLIN, 0};

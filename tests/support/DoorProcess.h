@@ -96,6 +96,9 @@ public:
     int Pid() const { return pid_; }
     // The door's peak memory so far (VmHWM), in KB; -1 once it has ended.
     long PeakMemoryKb() const;
+    // How often the door's threads have gone to sleep of their own accord
+    // (a wait that ended is a wakeup), all threads together.
+    long Wakeups() const;
     // Reads what the console has shown so far, without waiting.
     void DrainConsole();
 
