@@ -45,6 +45,13 @@ public:
     // As a board on Linux starts it: the caller's pseudo-terminal as the
     // door's standard input and output, and COMn mapped to "stdio".
     void StartOnStandardIo(const std::vector<std::string>& args, int port = 1);
+    // The same with a socket of records (SOCK_SEQPACKET) as standard input
+    // and output, so that the board's end reads each of the door's writes
+    // as one record (ReadRecord).
+    void StartOnRecordSocket(const std::vector<std::string>& args, int port = 1);
+    // The next record from such a socket, waiting up to `seconds`; false
+    // when none comes.
+    bool ReadRecord(std::string& record, double seconds = 10);
     void Signal(int number);
     // Sets an environment variable for the door.
     void SetEnv(const std::string& key, const std::string& value) { env_.emplace_back(key, value); }
@@ -123,6 +130,7 @@ private:
     std::string program_ = DOOR_BINARY;
     int callerFd_ = -1;
     int callerSlaveFd_ = -1;
+    int standardIoFd_ = -1;  // the door's standard input and output, when not a terminal
     int consoleFd_ = -1;
     int pid_ = -1;
     std::string callerName_;
