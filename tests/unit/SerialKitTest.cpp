@@ -2,14 +2,22 @@
 // and how a send that the line does not take gives up.
 #include "platform/line/Events.h"
 #include "platform/Platform.h"
+#include "platform/line/PollWaiter.h"
 #include "platform/line/TermiosPort.h"
+#include "platform/console/TextScreen.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <atomic>
+#include <functional>
+#include <poll.h>
+#include <thread>
+#include <vector>
 #include <cstdlib>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -203,4 +211,111 @@ TEST_F(SerialKitTest, ASysopKeyDuringAnEndingEndsItsWaitOnAFullLine) {
     TakeEvents();
     EXPECT_EQ(keyTaken, 0);
     EXPECT_FALSE(carrierLost);
+}
+
+namespace {
+
+// A sysop's display that notes how many of the caller's bytes the line had
+// passed on whenever it was drawn.
+class NotingDisplay : public Display {
+public:
+    explicit NotingDisplay(int lineEnd) : lineEnd_(lineEnd) {}
+    void Show(const TextScreen&) override {
+        int waiting = 0;
+        ioctl(lineEnd_, FIONREAD, &waiting);
+        onTheLine.push_back(waiting);
+    }
+    bool ShowDue(const TextScreen&) override { return due; }
+    bool due = false;
+    std::vector<int> onTheLine;
+
+private:
+    int lineEnd_;
+};
+
+std::string ReadAll(int fd) {
+    std::string got;
+    char buf[4096];
+    int waiting = 0;
+    while (ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+    return got;
+}
+
+}  // namespace
+
+// What the door sends waits until it waits, then goes to the line whole and
+// in order, before the sysop's screen is drawn: by a wait for input, by a
+// pause, by a redraw that comes due in the middle of work, by closing.
+TEST_F(SerialKitTest, SentBytesGoToTheLineAtAWaitAndBeforeTheSysopsScreen) {
+    TextScreen screen;
+    NotingDisplay display(master_);
+    PollWaiter waiter(clock_, &port_, nullptr, &display, &screen);
+    platform.port = &port_;
+    platform.display = &display;
+    platform.screen = &screen;
+    struct Case {
+        const char* point;
+        std::function<void()> reach;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"a wait for input", [&] { waiter.WaitForInput(0); }, true},
+        {"a pause", [&] { waiter.Pause(0); }, false},
+        {"a redraw due", [&] { display.due = true; TakeEvents(); display.due = false; }, true},
+    };
+    for (const Case& c : cases) {
+        display.onTheLine.clear();
+        std::string screenful;
+        for (int k = 0; k < 30; ++k) {
+            std::string text = "\x1b[1;33m line " + std::to_string(k) + " of " + c.point + "\r\n\x1b[0m";
+            port_.SendString(text);
+            screenful += text;
+        }
+        EXPECT_EQ(ReadAll(master_), "") << c.point << ": sent before the door waited";
+        c.reach();
+        if (c.drawn) {
+            ASSERT_EQ(display.onTheLine.size(), 1u) << c.point;
+            EXPECT_EQ(display.onTheLine[0], static_cast<int>(screenful.size()))
+                << c.point << ": the screen was drawn before the caller's bytes went";
+        }
+        EXPECT_EQ(ReadAll(master_), screenful) << c.point;
+    }
+    port_.SendString("goodbye");
+    port_.ClosePort();
+    EXPECT_EQ(ReadAll(master_), "goodbye");
+}
+
+// A burst longer than the queue holds goes out as the queue fills, without
+// a wait: the door keeps no more than that much unsent.
+TEST_F(SerialKitTest, ABurstLongerThanTheQueueGoesOutAsItFills) {
+    std::atomic<std::size_t> taken{0};
+    std::string got;
+    std::thread reader([&] {
+        char buf[4096];
+        for (int idle = 0; idle < 50 && got.size() < 40000;) {
+            pollfd p{master_, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) {
+                ++idle;
+                continue;
+            }
+            ssize_t n = read(master_, buf, sizeof buf);
+            if (n <= 0) break;
+            got.append(buf, static_cast<std::size_t>(n));
+            taken = got.size();
+        }
+    });
+    std::string piece(1000, 'q');
+    for (int k = 0; k < 40; ++k) port_.SendString(piece);
+    for (int tries = 0; tries < 100 && taken < 16000; ++tries) usleep(10000);
+    std::size_t beforeFlush = taken;
+    port_.Flush();
+    reader.join();
+    EXPECT_GE(beforeFlush, 16000u);
+    EXPECT_LT(beforeFlush, 40000u) << "the queue never holds a burst whole";
+    EXPECT_EQ(got.size(), 40000u);
+    EXPECT_TRUE(got == std::string(40000, 'q'));
 }
