@@ -65,6 +65,7 @@ void EndCallWhenIdleTooLong(int idle, const std::string& notice) {
 // before it, in the same wait, has shown the warning.
 std::string GetKey() {
     std::string key;
+    bool callerKey = false;
     bool warned = IdleSeconds() > KeyWarningSeconds;
     for (;;) {
         int idle = IdleSeconds();
@@ -76,12 +77,13 @@ std::string GetKey() {
         }
         EndCallWhenIdleTooLong(idle, "Caller Inactivity Timeout!");
         key = ReadLocalKey();
-        bool callerKey = CallerCharWaiting();
+        callerKey = CallerCharWaiting();
         TakeEvents();
         if (!key.empty() || callerKey) break;
         WaitForInputUntilIdle(warned ? IdleLimitSeconds + 1 : KeyWarningSeconds);
     }
     TimeCheck();
-    if (CallerCharWaiting()) key = std::string(1, static_cast<char>(ReadCallerChar()));
+    // The caller's character found waiting is still there: nothing has read it.
+    if (callerKey) key = std::string(1, static_cast<char>(ReadCallerChar()));
     return UpperCase(key);
 }

@@ -40,8 +40,9 @@ public:
     virtual void SendString(const std::string& bytes) = 0;
     // Hands what is queued to the line, in as few writes as the line takes;
     // a lost carrier it meets raises the event and the rest is dropped.
-    // Every wait flushes first, and so does closing the port.
-    virtual void Flush() = 0;
+    // Every wait flushes first, and so does closing the port. True when
+    // bytes went to the line.
+    virtual bool Flush() = 0;
     virtual bool CharWaiting() = 0;
     virtual int ReadChar() = 0;
     virtual void PurgeInput() = 0;
@@ -88,6 +89,8 @@ public:
     // The descriptor to wait on for room while a redraw waits for the
     // terminal to take it; -1 when none waits.
     virtual int OutputHandle() const { return -1; }
+    // False when nothing is ever shown (no terminal).
+    virtual bool Shows() const { return false; }
 };
 
 // Blocks until input may be there (caller's line or local keyboard), a

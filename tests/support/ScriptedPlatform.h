@@ -59,7 +59,7 @@ public:
     int CarrierWaitHandle() const override { return -1; }
     bool CarrierNeedsLooking() const override { return false; }
     // What is sent is recorded at once: nothing is ever queued.
-    void Flush() override {}
+    bool Flush() override { return false; }
 
     // Keyboard
     std::string ReadKey() override;

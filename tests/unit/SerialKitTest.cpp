@@ -226,6 +226,7 @@ public:
         onTheLine.push_back(waiting);
     }
     bool ShowDue(const TextScreen&) override { return due; }
+    bool Shows() const override { return true; }
     bool due = false;
     std::vector<int> onTheLine;
 

@@ -29,6 +29,7 @@ public:
     void Show(const TextScreen& screen) override;
     bool ShowDue(const TextScreen& screen) override;
     int OutputHandle() const override { return live_ && !pending_.empty() ? outFd_ : -1; }
+    bool Shows() const override { return live_; }
     // Gives the terminal back as it was, with the door's last screen (the
     // platform's) on it above the shell's prompt.
     void Close();

@@ -16,6 +16,8 @@ public:
     void Pause(double seconds) override;
 
 private:
+    bool Sleep(double until);
+
     Clock& clock_;
     SerialKit* port_;
     const Keyboard* keyboard_;

@@ -151,9 +151,12 @@ void TermiosPort::Take(bool keep) {
     for (int reads = 0; reads < kReadsAtOnce; ++reads) {
         std::size_t room = keep ? kReceiveBuffer - received_.size() : sizeof buf;
         if (room == 0) return;
-        ssize_t n = read(inFd_, buf, std::min(room, sizeof buf));
+        std::size_t asked = std::min(room, sizeof buf);
+        ssize_t n = read(inFd_, buf, asked);
         if (n > 0) {
             if (keep) received_.insert(received_.end(), buf, buf + n);
+            // Less than asked for: the line holds no more just now.
+            if (static_cast<std::size_t>(n) < asked) return;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -181,11 +184,12 @@ void TermiosPort::SendString(const std::string& bytes) {
     if (outgoing_.size() >= kSendQueue) Flush();
 }
 
-void TermiosPort::Flush() {
-    if (outgoing_.empty()) return;
+bool TermiosPort::Flush() {
+    if (outgoing_.empty()) return false;
     Write(outgoing_);
     // Whatever a lost carrier or an ending under way left unsent is dropped.
     outgoing_.clear();
+    return true;
 }
 
 // Hands the bytes to the line in as few writes as it takes them.

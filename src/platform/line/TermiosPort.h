@@ -20,7 +20,7 @@ public:
     void OpenPort(int port, Handshake handshake) override;
     void SetCarrierWatch(CarrierWatch mode) override;
     void SendString(const std::string& bytes) override;
-    void Flush() override;
+    bool Flush() override;
     bool CharWaiting() override;
     int ReadChar() override;
     void PurgeInput() override;
