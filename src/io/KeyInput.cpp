@@ -82,6 +82,8 @@ std::string GetKey() {
         if (!key.empty() || callerKey) break;
         WaitForInputUntilIdle(warned ? IdleLimitSeconds + 1 : KeyWarningSeconds);
     }
+    // A key that was there at once comes after what was sent before it.
+    FlushToCaller();
     TimeCheck();
     // The caller's character found waiting is still there: nothing has read it.
     if (callerKey) key = std::string(1, static_cast<char>(ReadCallerChar()));

@@ -72,6 +72,8 @@ std::string ReadLine() {
     // typing does not.
     bool warned = false;
     PurgeInput();
+    // A line that comes at once comes after what was sent before it.
+    FlushToCaller();
     for (;;) {
         // One reading of the clock a pass; a step that is overdue is taken.
         int idle = IdleSeconds();

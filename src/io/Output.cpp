@@ -15,6 +15,8 @@ TextScreen& Local() { return *platform.screen; }
 
 void SendRaw(const std::string& bytes) { platform.port->SendString(bytes); }
 
+void FlushToCaller() { platform.port->Flush(); }
+
 void EraseBack(int cells, bool callerToo) {
     const std::string local{TextScreen::kCursorLeft, ' ', TextScreen::kCursorLeft};
     const std::string caller = std::string(1, ESC) + "[1D " + ESC + "[1D";

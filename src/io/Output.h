@@ -26,6 +26,11 @@ std::string ResetSequence();
 // Bytes for the caller alone, with no local echo.
 void SendRaw(const std::string& bytes);
 
+// Hands what is queued to the line now, where the door reads the caller's
+// answer to it even when no wait comes first (keys already there). A
+// hang-up it meets is noted for the next TakeEvents.
+void FlushToCaller();
+
 // Takes back the last `cells` characters on the sysop's screen and, when
 // `callerToo`, on the caller's.
 void EraseBack(int cells, bool callerToo);

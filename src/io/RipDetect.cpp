@@ -26,6 +26,7 @@ void DetectRip() {
     Local().PrintLine("");
     PurgeInput();
     SendRaw(std::string(1, ESC) + "[!" + CRLF);
+    FlushToCaller();
 
     std::string reply;
     for (;;) {

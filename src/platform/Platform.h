@@ -40,9 +40,10 @@ public:
     virtual void SendString(const std::string& bytes) = 0;
     // Hands what is queued to the line, in as few writes as the line takes;
     // a lost carrier it meets raises the event and the rest is dropped.
-    // Every wait flushes first, and so does closing the port. True when
-    // bytes went to the line.
-    virtual bool Flush() = 0;
+    // Every wait flushes first, and so does closing the port.
+    virtual void Flush() = 0;
+    // When bytes last went to the line, by the clock; negative for never.
+    virtual double SentAt() const = 0;
     virtual bool CharWaiting() = 0;
     virtual int ReadChar() = 0;
     virtual void PurgeInput() = 0;

@@ -59,7 +59,8 @@ public:
     int CarrierWaitHandle() const override { return -1; }
     bool CarrierNeedsLooking() const override { return false; }
     // What is sent is recorded at once: nothing is ever queued.
-    bool Flush() override { return false; }
+    void Flush() override {}
+    double SentAt() const override { return -1; }
 
     // Keyboard
     std::string ReadKey() override;

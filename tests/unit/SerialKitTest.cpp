@@ -220,28 +220,40 @@ namespace {
 class NotingDisplay : public Display {
 public:
     explicit NotingDisplay(int lineEnd) : lineEnd_(lineEnd) {}
+    // Bytes written to the line reach its far end a moment later: it waits
+    // for them, and so notes nothing when they were not written yet.
     void Show(const TextScreen&) override {
         int waiting = 0;
-        ioctl(lineEnd_, FIONREAD, &waiting);
+        for (int tries = 0; tries < 1000; ++tries) {
+            if (ioctl(lineEnd_, FIONREAD, &waiting) == 0 && waiting >= expected) break;
+            usleep(1000);
+        }
         onTheLine.push_back(waiting);
     }
     bool ShowDue(const TextScreen&) override { return due; }
     bool Shows() const override { return true; }
     bool due = false;
+    int expected = 0;
     std::vector<int> onTheLine;
 
 private:
     int lineEnd_;
 };
 
-std::string ReadAll(int fd) {
+// What the far end of the line reads: `want` bytes, or what has come
+// after a second; at once what is there when `want` is 0.
+std::string ReadAll(int fd, std::size_t want = 0) {
     std::string got;
     char buf[4096];
-    int waiting = 0;
-    while (ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0) break;
-        got.append(buf, static_cast<std::size_t>(n));
+    for (int tries = 0; tries < 1000; ++tries) {
+        int waiting = 0;
+        while (ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0) {
+            ssize_t n = read(fd, buf, sizeof buf);
+            if (n <= 0) return got;
+            got.append(buf, static_cast<std::size_t>(n));
+        }
+        if (got.size() >= want) break;
+        usleep(1000);
     }
     return got;
 }
@@ -276,6 +288,7 @@ TEST_F(SerialKitTest, SentBytesGoToTheLineAtAWaitAndBeforeTheSysopsScreen) {
             port_.SendString(text);
             screenful += text;
         }
+        display.expected = static_cast<int>(screenful.size());
         EXPECT_EQ(ReadAll(master_), "") << c.point << ": sent before the door waited";
         c.reach();
         if (c.drawn) {
@@ -283,11 +296,11 @@ TEST_F(SerialKitTest, SentBytesGoToTheLineAtAWaitAndBeforeTheSysopsScreen) {
             EXPECT_EQ(display.onTheLine[0], static_cast<int>(screenful.size()))
                 << c.point << ": the screen was drawn before the caller's bytes went";
         }
-        EXPECT_EQ(ReadAll(master_), screenful) << c.point;
+        EXPECT_EQ(ReadAll(master_, screenful.size()), screenful) << c.point;
     }
     port_.SendString("goodbye");
     port_.ClosePort();
-    EXPECT_EQ(ReadAll(master_), "goodbye");
+    EXPECT_EQ(ReadAll(master_, 7), "goodbye");
 }
 
 // A burst longer than the queue holds goes out as the queue fills, without

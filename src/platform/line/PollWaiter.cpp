@@ -17,11 +17,12 @@ constexpr double kPassOnSeconds = 0.002;
 }  // namespace
 
 void PollWaiter::WaitForInput(double until) {
-    bool sent = port_ && port_->Flush();
+    if (port_) port_->Flush();
     if (display_ && screen_ && display_->Shows()) {
         // Input that comes meanwhile is taken first; the screen is drawn at
         // the next wait, or as soon as it is due.
-        if (sent && Sleep(std::min(until, clock_.Now() + kPassOnSeconds))) return;
+        double passedOn = port_ ? port_->SentAt() + kPassOnSeconds : 0;
+        if (passedOn > clock_.Now() && Sleep(std::min(until, passedOn))) return;
         display_->Show(*screen_);
     }
     Sleep(until);

@@ -184,12 +184,11 @@ void TermiosPort::SendString(const std::string& bytes) {
     if (outgoing_.size() >= kSendQueue) Flush();
 }
 
-bool TermiosPort::Flush() {
-    if (outgoing_.empty()) return false;
+void TermiosPort::Flush() {
+    if (outgoing_.empty()) return;
     Write(outgoing_);
     // Whatever a lost carrier or an ending under way left unsent is dropped.
     outgoing_.clear();
-    return true;
 }
 
 // Hands the bytes to the line in as few writes as it takes them.
@@ -202,7 +201,7 @@ void TermiosPort::Write(const std::string& bytes) {
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             Queue(static_cast<std::size_t>(n));
-            lastTaken = clock_.Now();
+            sentAt_ = lastTaken = clock_.Now();
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
             // The call ends at its next step once an event waits, so what
             // the line will not take now is dropped; and once dropped, the

@@ -20,7 +20,8 @@ public:
     void OpenPort(int port, Handshake handshake) override;
     void SetCarrierWatch(CarrierWatch mode) override;
     void SendString(const std::string& bytes) override;
-    bool Flush() override;
+    void Flush() override;
+    double SentAt() const override { return sentAt_; }
     bool CharWaiting() override;
     int ReadChar() override;
     void PurgeInput() override;
@@ -74,4 +75,5 @@ private:
     std::deque<unsigned char> received_;
     std::string outgoing_;  // sent by the door, not yet handed to the line
     CarrierWatcher carrierWatcher_;
+    double sentAt_ = -1;
 };
