@@ -2,6 +2,7 @@
 
 #include <string>
 
+class CallEvents;
 class TextScreen;
 
 // The time of day as DOS gives it, and the wait that stands in for a busy
@@ -112,6 +113,7 @@ struct Platform {
     Display* display = nullptr;
     Waiter* waiter = nullptr;
     TextScreen* screen = nullptr;
+    CallEvents* events = nullptr;
 };
 
 extern Platform platform;

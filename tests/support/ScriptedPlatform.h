@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/line/Events.h"
 #include "platform/console/TextScreen.h"
 
 #include <deque>
@@ -83,6 +84,7 @@ private:
     bool CarrierGone() const { return carrierWatch == CarrierWatch::kRaiseEvent && now >= hangupAt_; }
     void Deliver();
 
+    CallEvents events_;
     std::deque<std::pair<double, std::function<void()>>> actions_;
     std::deque<Timed> callerInput_;
     std::deque<Timed> sysopInput_;

@@ -51,7 +51,7 @@ protected:
         setenv("DAUBRITE_COM2", name, 1);
         platform = {};
         platform.clock = &clock_;
-        ResetEvents();
+        platform.events = &events_;
         carrierLost = false;
         keyTaken = 0;
         ArmCarrierLoss([] { carrierLost = true; });
@@ -81,6 +81,7 @@ protected:
     }
 
     RunningClock clock_{30.0};
+    CallEvents events_;
     TermiosPort port_{clock_, nullptr};
     int master_ = -1, slave_ = -1;
 };
@@ -138,9 +139,10 @@ TEST(SerialKitOnASocket, AHangUpIsSeenWhileTheCallersBytesWaitUnread) {
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
     RunningClock clock(0);
+    CallEvents events;
     platform = {};
     platform.clock = &clock;
-    ResetEvents();
+    platform.events = &events;
     carrierLost = false;
     ArmCarrierLoss([] { carrierLost = true; });
     TermiosPort port{clock, nullptr};

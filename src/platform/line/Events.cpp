@@ -5,42 +5,61 @@
 
 namespace {
 
-EventHandler carrierHandler = nullptr;
-EventHandler keyHandlers[4] = {};
-bool keysTrapped = false;
-bool keysWereTrapped = false;
-// A sysop key pressed while an ending runs starts no ending of its own, but
-// no wait of that ending outlasts it either.
-bool keyDuringEnding = false;
-bool carrierPending = false;
-int keyPending = 0;
-
 bool CallerOnOwnLine() { return platform.port && platform.port->WaitHandle() >= 0; }
 
 }  // namespace
 
-void ArmCarrierLoss(EventHandler handler) { carrierHandler = handler; }
+void CallEvents::ArmSysopKeys(EventHandler f1, EventHandler f2, EventHandler f3, EventHandler f4) {
+    keyHandlers_[0] = f1;
+    keyHandlers_[1] = f2;
+    keyHandlers_[2] = f3;
+    keyHandlers_[3] = f4;
+    keysTrapped_ = true;
+    keysWereTrapped_ = true;
+}
+
+void CallEvents::Disarm() {
+    carrierHandler_ = nullptr;
+    for (auto& h : keyHandlers_) h = nullptr;
+    keysTrapped_ = false;
+}
+
+void CallEvents::RaiseSysopKey(int number) {
+    if (keysTrapped_ && keyPending_ == 0) keyPending_ = number;
+    else if (!keysTrapped_ && keysWereTrapped_) keyDuringEnding_ = true;
+}
+
+EventHandler CallEvents::Take() {
+    if (carrierPending_ && carrierHandler_) {
+        carrierPending_ = false;
+        return carrierHandler_;
+    }
+    if (keyPending_ && keyHandlers_[keyPending_ - 1]) {
+        EventHandler handler = keyHandlers_[keyPending_ - 1];
+        keyPending_ = 0;
+        return handler;
+    }
+    return nullptr;
+}
+
+void ArmCarrierLoss(EventHandler handler) {
+    if (platform.events) platform.events->ArmCarrierLoss(handler);
+}
 
 void ArmSysopKeys(EventHandler f1, EventHandler f2, EventHandler f3, EventHandler f4) {
-    keyHandlers[0] = f1;
-    keyHandlers[1] = f2;
-    keyHandlers[2] = f3;
-    keyHandlers[3] = f4;
-    keysTrapped = true;
-    keysWereTrapped = true;
+    if (platform.events) platform.events->ArmSysopKeys(f1, f2, f3, f4);
 }
 
 void DisarmEvents() {
-    carrierHandler = nullptr;
-    for (auto& h : keyHandlers) h = nullptr;
-    keysTrapped = false;
+    if (platform.events) platform.events->Disarm();
 }
 
-void RaiseCarrierLost() { carrierPending = true; }
+void RaiseCarrierLost() {
+    if (platform.events) platform.events->RaiseCarrierLost();
+}
 
 void RaiseSysopKey(int number) {
-    if (keysTrapped && keyPending == 0) keyPending = number;
-    else if (!keysTrapped && keysWereTrapped) keyDuringEnding = true;
+    if (platform.events) platform.events->RaiseSysopKey(number);
 }
 
 bool CollectEvents() {
@@ -51,7 +70,7 @@ bool CollectEvents() {
     if (TakeSighup() && !(CallerOnOwnLine() && platform.keyboard && platform.keyboard->JustHungUp()))
         RaiseCarrierLost();
     if (platform.keyboard) platform.keyboard->Pump();
-    return carrierPending || keyPending != 0 || keyDuringEnding;
+    return platform.events && platform.events->Pending();
 }
 
 void TakeEvents() {
@@ -63,21 +82,9 @@ void TakeEvents() {
         platform.display->Show(*platform.screen);
     }
     if (!CollectEvents()) return;
-    if (carrierPending && carrierHandler) {
-        carrierPending = false;
-        carrierHandler();
-    }
-    if (keyPending && keyHandlers[keyPending - 1]) {
-        EventHandler handler = keyHandlers[keyPending - 1];
-        keyPending = 0;
-        handler();
-    }
+    if (EventHandler handler = platform.events->Take()) handler();
 }
 
 void ResetEvents() {
-    DisarmEvents();
-    carrierPending = false;
-    keyPending = 0;
-    keysWereTrapped = false;
-    keyDuringEnding = false;
+    if (platform.events) *platform.events = CallEvents{};
 }
