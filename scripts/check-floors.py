@@ -25,9 +25,9 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
 def FloorOf(relative):
-    room = relative.split("/")[0]
-    for level, rooms in enumerate(FLOORS):
-        if room in rooms:
+    folder = relative.split("/")[0]
+    for level, folders in enumerate(FLOORS):
+        if folder in folders:
             return level
     return None
 

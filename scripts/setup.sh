@@ -44,9 +44,12 @@ for job in "${jobs[@]}"; do
     [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
     [ -e /usr/share/terminfo/x/xterm ] || [ -e /lib/terminfo/x/xterm ] || need+=(ncurses-base)
     # The package check: cpack finds the libraries the door needs with
-    # dpkg-shlibdeps; readelf looks for symbols left in.
+    # dpkg-shlibdeps; readelf looks for symbols left in, nm at what the
+    # wall tool links.
     command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
-    command -v readelf >/dev/null || need+=(binutils)
+    command -v readelf >/dev/null && command -v nm >/dev/null || need+=(binutils)
+    # A locale of other month names for the console, built in the test.
+    command -v localedef >/dev/null && [ -e /usr/share/i18n/locales/fr_FR ] || need+=(locales)
     # A tosser and a mailer, for the test of two boards sharing the wall.
     command -v crashmail >/dev/null || need+=(crashmail)
     command -v binkd >/dev/null && [ -x /usr/sbin/binkd ] || need+=(binkd)

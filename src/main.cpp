@@ -3,6 +3,7 @@
 #include "platform/console/CursesConsole.h"
 #include "platform/Platform.h"
 #include "platform/line/Events.h"
+#include "platform/StandardStreams.h"
 #include "platform/line/PollWaiter.h"
 #include "platform/line/Signals.h"
 #include "platform/SystemClock.h"
@@ -11,6 +12,7 @@
 #include "state/CallState.h"
 #include "state/Text.h"
 
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <string_view>
@@ -35,6 +37,25 @@ constexpr char kUsage[] =
     "  DAUBRITE_SYSLOG_SOCKET           the Unix datagram socket failures are\n"
     "                                   reported to, in place of /dev/log\n";
 
+// The command tail as DOS gives it: the arguments joined by blanks, its
+// leading blanks left out. Of a tail longer than any path only as much is
+// kept as keeps it too long to name a file (its end no blank, so trimming
+// leaves it so), however much the board passed.
+std::string CommandTail(int argc, char** argv) {
+    constexpr std::size_t kLongest = PATH_MAX + 1;
+    std::string tail;
+    auto take = [&tail](char c) {
+        if (tail.empty() && c == ' ') return;
+        if (tail.size() < kLongest) tail += c;
+        else if (c != ' ') tail.back() = c;
+    };
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) take(' ');
+        for (const char* c = argv[i]; *c; ++c) take(*c);
+    }
+    return tail;
+}
+
 int Call(const std::string& commandText) {
     SystemClock clock;
     TextScreen screen;  // outlives the console, which leaves it on the terminal
@@ -48,13 +69,14 @@ int Call(const std::string& commandText) {
     int code = RunCall(commandText);
     // The screen is shown where the door waits; the ending's last lines too.
     console.Show(screen);
-    console.Close();
+    console.Close(screen);
     return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    OpenClosedStandardStreams();
     // These answer without touching a file; anything else names the
     // configuration file.
     std::string_view first = argc > 1 ? argv[1] : "";
@@ -65,7 +87,5 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     IgnoreFileSizeSignal();
     CatchEndingSignals();
-    std::string commandText;
-    for (int i = 1; i < argc; ++i) commandText += (i > 1 ? " " : "") + std::string(argv[i]);
-    return Call(commandText);
+    return Call(CommandTail(argc, argv));
 }

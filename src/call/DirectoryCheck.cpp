@@ -3,6 +3,7 @@
 #include "log/ActivityLog.h"
 #include "platform/files/DosNames.h"
 #include "platform/files/DosReaders.h"
+#include "platform/files/DosWriters.h"
 #include "platform/files/FileStatus.h"
 #include "platform/files/Leftovers.h"
 #include "platform/files/LockFile.h"
@@ -12,6 +13,7 @@
 #include "wall/WallStore.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -35,12 +37,12 @@ void CheckShared(const std::string& name, const FileStatus& file, const FileStat
         return;
     }
     if (!file.writable) found.push_back({Weight::problem, name + " may not be written by " + UserName()});
-    if (!(dir.mode & 020)) return;
+    if (!(dir.mode & S_IWGRP)) return;
     if (file.group != dir.group) {
         found.push_back({Weight::problem, name + " belongs to group " + file.groupName +
                                               ", not the directory's " + dir.groupName +
                                               ": other users' nodes cannot use it"});
-    } else if ((file.mode & 060) != 060) {
+    } else if ((file.mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP)) {
         found.push_back({Weight::problem, name + " (mode " + ModeText(file.mode) +
                                               ") is not readable and writable by group " + file.groupName +
                                               ": other users' nodes cannot use it (chmod g+rw)"});
@@ -52,13 +54,13 @@ void CheckDirectoryItself(const FileStatus& dir, SetupFindings& found) {
     if (!dir.writable) {
         found.push_back({Weight::problem, where + " may not be written by " + UserName() +
                                               ": the lock, the wall's new versions and the log go there"});
-    } else if (!(dir.mode & 020)) {
+    } else if (!(dir.mode & S_IWGRP)) {
         found.push_back({Weight::note, where + " is " + UserName() +
                                            "'s alone; nodes of other users need it shared with a group"});
     } else {
         found.push_back({Weight::ok, where + " is shared with group " + dir.groupName + " (mode " +
                                          ModeText(dir.mode) + ")"});
-        if (!(dir.mode & 02000)) {
+        if (!(dir.mode & S_ISGID)) {
             found.push_back({Weight::note, where + " is not setgid: the door gives its new files to group " +
                                                dir.groupName +
                                                " only where their user belongs to it (chmod g+s)"});
@@ -137,7 +139,12 @@ void CheckLog(const FileStatus& dir, SetupFindings& found) {
     }
     std::size_t before = found.size();
     CheckShared(name, log, dir, found);
-    if (found.size() == before) found.push_back({Weight::ok, name + ": the calls are logged there"});
+    if (found.size() != before) return;
+    std::string refusal = WhyNotAppended(name);
+    if (!refusal.empty())
+        found.push_back({Weight::problem, name + " is " + refusal + "; the door appends only to a file of its own"});
+    else
+        found.push_back({Weight::ok, name + ": the calls are logged there"});
 }
 
 // A display file that posts cannot replace costs no call, so what would be a

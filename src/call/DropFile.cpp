@@ -1,6 +1,7 @@
 #include "call/DropFile.h"
 
 #include "state/CallState.h"
+#include "state/DateTexts.h"
 #include "state/NumberReader.h"
 #include "state/Text.h"
 #include "io/Endings.h"
@@ -12,25 +13,9 @@
 
 namespace {
 
-const char* const kMonths[12] = {"January", "February", "March",     "April",
-                                 "May",     "June",     "July",      "August",
-                                 "September", "October", "November", "December"};
-
 const std::string& DropLine(int number) { return call.caller.dropLines[number - 1]; }
 
 }  // namespace
-
-std::string LongDateOf(const std::string& dateText) {
-    int month = static_cast<int>(LeadingNumber(dateText));
-    std::string day = dateText.substr(3, 2);
-    if (day[0] == '0') day = day.substr(1);
-    std::string suffix = "th, ";
-    if (day == "1" || day == "21" || day == "31") suffix = "st, ";
-    else if (day == "2" || day == "22") suffix = "nd, ";
-    else if (day == "3" || day == "23") suffix = "rd, ";
-    return std::string(kMonths[(month + 11) % 12]) + " " + day + suffix +
-           dateText.substr(dateText.size() - 4);
-}
 
 void BuildLongDate() { call.longDate = LongDateOf(platform.clock->DateText()); }
 

@@ -2,8 +2,7 @@
 
 #include <string>
 
-// The date in words, from the system's mm-dd-yyyy: January 5th, 1993.
-std::string LongDateOf(const std::string& dateText);
+// The call's date in words (see LongDateOf).
 void BuildLongDate();
 
 // The first 35 lines of DOOR.SYS in the configured directory.

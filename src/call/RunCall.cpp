@@ -12,6 +12,7 @@
 #include "io/RipDetect.h"
 #include "log/ActivityLog.h"
 #include "log/FailureHandler.h"
+#include "platform/FailureDetail.h"
 #include "platform/Desqview.h"
 #include "platform/line/Events.h"
 #include "platform/Failure.h"

@@ -5,6 +5,8 @@
 #include "platform/console/Cp437.h"
 #include "screens/RipScenes.h"
 
+#include <iterator>
+
 namespace {
 
 constexpr char kVersionLabel[] = "                               Version: ";
@@ -20,7 +22,7 @@ constexpr PromptPiece kPrompt[] = {{"<", false}, {"R", true},  {">ead The Wall, 
 
 TitlePiece Brick(const char* utf8) { return {TitlePiece::Brick, Cp437FromUtf8(utf8)}; }
 // A top or bottom row: a corner, fourteen bricks and a short closing one.
-TitlePiece Course(const char* left, const char* brick, const char* right) {
+TitlePiece EdgeRow(const char* left, const char* brick, const char* right) {
     std::string row = left;
     for (int i = 0; i < 14; ++i) row += brick;
     return Brick((row + right).c_str());
@@ -32,6 +34,28 @@ TitlePiece Blank(int width) { return {TitlePiece::Blank, std::string(width, ' ')
 // What a piece of the title is, for its colour: the blanks around the box,
 // the end of a box row, the box's pieces, the version and the prompt.
 enum class Part { kSpace, kRowEnd, kBrick, kField, kGap, kLabel, kVersion, kWord, kLetter };
+
+// Each part's colour code for the caller, and the sysop's colours beside a
+// RIP caller's scene (a foreground of -1 keeps the colour found there).
+struct PartColours {
+    Colour code;
+    int fg, bg;
+};
+constexpr PartColours kPartColours[] = {
+    {kSpacingColour, -1, -1},                        // kSpace
+    {kSpacingColour, Pc::kGrey, Pc::kBlack},         // kRowEnd
+    {kBrickColour, Pc::kBlack, Pc::kRed},            // kBrick
+    {kFieldColour, Pc::kWhite, Pc::kMagenta},        // kField
+    {kSpacingColour, Pc::kBlack, Pc::kBlack},        // kGap
+    {kNoticeColour, Pc::kLightRed, Pc::kBlack},      // kLabel
+    {kTextColour, Pc::kWhite, Pc::kBlack},           // kVersion
+    {kPromptColour, Pc::kMagenta, Pc::kBlack},       // kWord
+    {kTextColour, Pc::kWhite, Pc::kBlack},           // kLetter
+};
+static_assert(std::size(kPartColours) == static_cast<std::size_t>(Part::kLetter) + 1,
+              "a row of colours for every part");
+
+const PartColours& ColoursOf(Part part) { return kPartColours[static_cast<int>(part)]; }
 
 Part PartOf(TitlePiece::Kind kind) {
     switch (kind) {
@@ -58,28 +82,14 @@ void DrawTitle(void (*paint)(const std::string& text, Part part, bool endLine)) 
 }
 
 void SendPiece(const std::string& text, Part part, bool endLine) {
-    static constexpr Colour kColours[] = {kSpacingColour, kSpacingColour, kBrickColour,
-                                          kFieldColour,   kSpacingColour, kNoticeColour,
-                                          kTextColour,    kPromptColour,  kTextColour};
-    SendText(text, kColours[static_cast<int>(part)], 0, 0, endLine ? 1 : 0);
+    SendText(text, ColoursOf(part).code, 0, 0, endLine ? 1 : 0);
 }
 
 // The sysop's title beside a RIP caller's scene, in local colours only; the
 // blanks around the box keep the colour they find.
 void PrintPiece(const std::string& text, Part part, bool endLine) {
-    static constexpr struct {
-        int fg, bg;
-    } kColours[] = {{-1, -1},
-                    {Pc::kGrey, Pc::kBlack},
-                    {Pc::kBlack, Pc::kRed},
-                    {Pc::kWhite, Pc::kMagenta},
-                    {Pc::kBlack, Pc::kBlack},
-                    {Pc::kLightRed, Pc::kBlack},
-                    {Pc::kWhite, Pc::kBlack},
-                    {Pc::kMagenta, Pc::kBlack},
-                    {Pc::kWhite, Pc::kBlack}};
     TextScreen& screen = Local();
-    const auto& colour = kColours[static_cast<int>(part)];
+    const PartColours& colour = ColoursOf(part);
     if (colour.fg >= 0) screen.SetColour(colour.fg, colour.bg);
     if (!text.empty()) screen.Print(text);
     if (endLine) screen.NewLine();
@@ -89,7 +99,7 @@ void PrintPiece(const std::string& text, Part part, bool endLine) {
 
 const std::vector<std::vector<TitlePiece>>& TitleBox() {
     static const std::vector<std::vector<TitlePiece>> box = {
-        {Course("┌", "────┬", "──┐")},
+        {EdgeRow("┌", "────┬", "──┐")},
         {Brick("├──┬─┴──┬─┴──┬─┴──┬─┴"), Field("      'The Daubrite Wall'       "),
          Brick("┬─┴──┬─┴──┬─┴──┬─┴──┤")},
         {Brick("├──┴─┬──┴─┬──┴─┬──┴─┬"), Field("   Leave a line for the next one"), Blank(2),
@@ -97,7 +107,7 @@ const std::vector<std::vector<TitlePiece>>& TitleBox() {
         {Brick("├──┬─┴──┬─┴──┬─┴──┬─┴"), Field("   Read it, add yours, sign off "), Blank(2),
          Brick("┴──┬─┴──┬─┴──┬─┴──┤")},
         {Brick("├──┴─┬──┴─┬──┴─┬──┴─┬─"), Blank(33), Brick("┬──┴─┬──┴─┬──┴─┬──┤")},
-        {Course("└", "────┴", "──┘")},
+        {EdgeRow("└", "────┴", "──┘")},
     };
     return box;
 }

@@ -1,6 +1,7 @@
 #include "io/KeyInput.h"
 
 #include "state/CallState.h"
+#include "state/DateTexts.h"
 #include "state/Text.h"
 #include "io/Endings.h"
 #include "io/Output.h"

@@ -6,6 +6,8 @@
 #include "platform/console/Cp437.h"
 #include "platform/line/Events.h"
 
+#include <utility>
+
 namespace {
 
 constexpr char kBackspace = 8;
@@ -45,21 +47,53 @@ bool TakeChar(std::string& line, char c) {
 }
 
 // A board that serves a UTF-8 terminal passes its keys through as they are:
-// "é" comes as C3 A9. A whole sequence for one of the letters the editor
-// takes (128 to 144) counts as that letter; any other sequence is dropped
-// whole, so that none of its bytes passes for a letter. A byte of no
-// sequence is the caller's own code page 437, and the rules above judge it.
-int CallerChar(Utf8Reader& reader, unsigned char byte) {
-    switch (reader.Take(byte)) {
-        case Utf8Reader::Result::Foreign: return byte;
-        case Utf8Reader::Result::Character: {
-            if (reader.Last() < 0x80) return static_cast<int>(reader.Last());
-            int letter = UnicodeToCp437(reader.Last());
-            return letter >= 128 && Printable(static_cast<unsigned char>(letter)) ? letter : -1;
+// "é" comes as C3 A9. The caller's own code page 437 comes first, though,
+// since a CP437 caller's keys can make the same bytes (╟ and Ç are C7 80). A
+// sequence counts only when its bytes come in one piece, as a terminal sends
+// a character, and it is one of the letters the editor takes (128 to 144), or
+// once the terminal has sent such a letter in this call; it is then that
+// letter, or nothing. Every other byte is the caller's code page 437 and the
+// rules above judge it, so a byte of 128 to 144 alone is always a letter.
+class PieceKeys {
+public:
+    // The keys that the piece's next byte completes, in order.
+    std::string Take(unsigned char byte) {
+        std::string keys;
+        if (!sequence_.empty() && (byte & 0xC0) != 0x80) keys = std::exchange(sequence_, {});
+        switch (reader_.Take(byte)) {
+            case Utf8Reader::Result::Pending: sequence_ += static_cast<char>(byte); break;
+            case Utf8Reader::Result::Character:
+                if (sequence_.empty()) {
+                    keys += static_cast<char>(byte);
+                    break;
+                }
+                sequence_ += static_cast<char>(byte);
+                keys += Judged(UnicodeToCp437(reader_.Last()));
+                break;
+            case Utf8Reader::Result::Dropped:
+                sequence_ += static_cast<char>(byte);
+                keys += Judged(-1);
+                break;
+            case Utf8Reader::Result::Foreign: keys += static_cast<char>(byte); break;
         }
-        default: return -1;
+        return keys;
     }
-}
+    // The bytes of a sequence the piece ended inside: no sequence.
+    std::string Rest() { return std::exchange(sequence_, {}); }
+
+private:
+    std::string Judged(int letter) {
+        std::string bytes = std::exchange(sequence_, {});
+        if (letter >= 128 && Printable(static_cast<unsigned char>(letter))) {
+            call.callerSentUtf8 = true;
+            return std::string(1, static_cast<char>(letter));
+        }
+        return call.callerSentUtf8 ? std::string() : bytes;
+    }
+
+    Utf8Reader reader_;
+    std::string sequence_;  // the bytes of the sequence under way
+};
 
 }  // namespace
 
@@ -67,7 +101,6 @@ std::string EntryFrameLine() { return " (" + std::string(LineLimit, '-') + ")"; 
 
 std::string ReadLine() {
     std::string line;
-    Utf8Reader reader;  // a sequence may come over several reads
     // The warning comes once a line; a local key rearms it, the caller's
     // typing does not.
     bool warned = false;
@@ -92,12 +125,16 @@ std::string ReadLine() {
             if (piece.size() == 1 && TakeChar(line, piece[0])) return line;
         } else if (CallerCharWaiting()) {
             // Characters that came together are taken one by one.
+            PieceKeys keys;
             while (CallerCharWaiting()) {
                 TakeEvents();
-                int c = CallerChar(reader, static_cast<unsigned char>(ReadCallerChar()));
+                std::string taken = keys.Take(static_cast<unsigned char>(ReadCallerChar()));
                 StartIdleClock();
-                if (c >= 0 && TakeChar(line, static_cast<char>(c))) return line;
+                for (char c : taken)
+                    if (TakeChar(line, c)) return line;
             }
+            for (char c : keys.Rest())
+                if (TakeChar(line, c)) return line;
         } else {
             WaitForInputUntilIdle(warned ? IdleLimitSeconds + 1 : LineWarningSeconds);
             continue;

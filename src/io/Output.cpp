@@ -1,6 +1,7 @@
 #include "io/Output.h"
 
 #include "state/CallState.h"
+#include "platform/CrLf.h"
 #include "platform/Platform.h"
 
 std::string ColourSequence(Colour colour) {

@@ -3,6 +3,7 @@
 #include "state/CallState.h"
 #include "io/KeyInput.h"
 #include "io/Output.h"
+#include "platform/CrLf.h"
 #include "platform/Platform.h"
 
 #include <algorithm>

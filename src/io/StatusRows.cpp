@@ -4,16 +4,6 @@
 #include "state/NumberReader.h"
 #include "io/Output.h"
 
-std::string ClockTextOf(const std::string& timeText) {
-    auto colon = timeText.find(':');
-    int hour = static_cast<int>(LeadingNumber(timeText.substr(0, colon)));
-    std::string suffix = hour < 12 ? " a.m." : " p.m.";
-    if (hour > 12) hour -= 12;
-    if (hour == 0) hour = 12;
-    std::string minutes = colon == std::string::npos ? "" : timeText.substr(colon, 3);
-    return " " + std::to_string(hour) + minutes + suffix;
-}
-
 void DrawStatusRows() {
     TextScreen& screen = Local();
     int row = screen.Row(), column = screen.Column();

@@ -17,6 +17,5 @@ void WriteLog(const std::string& line) {
 void CloseLog() { channel.Close(); }
 
 void AppendLogRecord(const std::vector<std::string>& lines) {
-    AppendFile file(ActivityLogName);
-    for (const auto& line : lines) file.WriteLine(line);
+    AppendFile(ActivityLogName).WriteLines(lines);
 }

@@ -14,6 +14,6 @@ void OpenLog();
 void WriteLog(const std::string& line);
 void CloseLog();
 
-// Opens the log, appends the lines and closes it again, for records written
-// outside the call's channel.
+// Opens the log, appends the lines as one record (all of them or none) and
+// closes it again, for records written outside the call's channel.
 void AppendLogRecord(const std::vector<std::string>& lines);

@@ -7,7 +7,7 @@
 #include "log/ActivityLog.h"
 #include "platform/line/Events.h"
 #include "platform/Failure.h"
-#include "platform/files/DosNames.h"
+#include "platform/FailureDetail.h"
 #include "platform/SystemLog.h"
 
 #include <vector>
@@ -32,16 +32,6 @@ void LogFailure(int number, const FailureText& text) {
 }
 
 }  // namespace
-
-std::string FailureDetail(const DoorFailure& failure) {
-    std::string detail = failure.name;
-    if (!failure.path.empty()) {
-        if (!detail.empty()) detail += " ";
-        detail += "(" + AbsolutePath(failure.path) + ")";
-    }
-    if (!failure.reason.empty()) detail += (detail.empty() ? "" : ": ") + failure.reason;
-    return detail;
-}
 
 void HandleFailure(const DoorFailure& failure) {
     int number = failure.number;

@@ -1,5 +1,7 @@
 #include "platform/Failure.h"
 
+#include "platform/files/PathParts.h"
+
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -39,11 +41,8 @@ constexpr FailureRow kFailureTable[] = {
 constexpr FailureText kUnexpected = {"An unexpected FATAL error has occurred.", true};
 
 bool ParentExists(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return true;
-    std::string dir = slash == 0 ? "/" : path.substr(0, slash);
     struct stat st {};
-    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return stat(DirectoryOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 // The scenes are RIPscrip 1.x rows as the caller's terminal gets them. The
 // brick walls are bars in a scattered order, so that a wall is drawn all over
-// the screen at once rather than course by course.
+// the screen at once rather than row by row of bricks.
 
 namespace {
 

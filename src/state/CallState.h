@@ -45,6 +45,7 @@ struct CallState {
 
     std::vector<std::string> cannedLines;
     bool entryPosted = false;
+    bool callerSentUtf8 = false;  // the caller's terminal has typed a letter in UTF-8 (the line editor)
 };
 
 extern CallState call;
@@ -52,5 +53,4 @@ extern CallState call;
 inline constexpr char ProgramName[] = "Daubrite ";
 // DAUBRITE_VERSION comes from the build (CMakeLists.txt holds it).
 inline constexpr char ProgramVersion[] = DAUBRITE_VERSION " ";
-inline constexpr char CRLF[] = "\r\n";
 inline constexpr char ESC = 27;

@@ -1,6 +1,7 @@
 #include "tool/ListWall.h"
 
 #include "io/ColourCodes.h"
+#include "io/Output.h"
 #include "platform/console/Cp437.h"
 #include "state/CallState.h"
 #include "tool/WallToShow.h"
@@ -16,7 +17,7 @@ std::string ListWall(bool colour) {
         // The door colours a line by its number on the wall, from 1.
         const ColourCode* code = FindColourCode(static_cast<int>(entry.firstLine) + 1);
         std::string open = colour && code ? std::string(1, ESC) + code->ansi : "";
-        std::string close = open.empty() ? "" : std::string(1, ESC) + "[0m";
+        std::string close = open.empty() ? "" : ResetSequence();
         char number[8];
         std::snprintf(number, sizeof number, "%2zu", n);
         for (std::size_t k = 0; k < entry.lineCount; ++k)

@@ -12,7 +12,7 @@ void RequireWall() {
 
 std::vector<std::string> WallToShow() {
     RequireWall();
-    return ReadWholeWall(WallViewLines, nullptr);
+    return ReadWallTop(WallViewLines, nullptr);
 }
 
 std::vector<WallPiece> EntriesOf(const std::vector<std::string>& lines) {

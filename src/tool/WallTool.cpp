@@ -1,10 +1,9 @@
 // daubrite-wall: the sysop's tool for the door's wall, beside the door and
 // on its own code: the same reading, layout, lock and replace.
-#include "log/FailureHandler.h"
 #include "state/CallState.h"
 #include "state/Text.h"
-#include "platform/Failure.h"
 #include "platform/Platform.h"
+#include "platform/StandardStreams.h"
 #include "platform/line/PollWaiter.h"
 #include "platform/line/Signals.h"
 #include "platform/SystemClock.h"
@@ -13,6 +12,7 @@
 #include "tool/ListWall.h"
 #include "tool/NetExchange.h"
 #include "tool/RemoveEntry.h"
+#include "tool/RunReported.h"
 #include "tool/WallJson.h"
 #include "tool/WallToShow.h"
 #include "tool/WebPage.h"
@@ -121,30 +121,21 @@ std::string Run(Args args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    // --help and --version anywhere answer before anything else is looked at.
-    auto asked = std::find_if(args.begin(), args.end(), [](const std::string& arg) {
-        return arg == "--help" || arg == "-h" || arg == "--version";
-    });
-    if (asked != args.end()) args = {*asked};
+    OpenClosedStandardStreams();
     IgnoreFileSizeSignal();
-    // The door's platform without a caller: no line, no keyboard, no
-    // display; the sysop's screen is kept but shown nowhere.
-    SystemClock clock;
-    PollWaiter waiter(clock);
-    TextScreen screen;
-    platform = {&clock, nullptr, nullptr, nullptr, &waiter, &screen};
-    try {
-        std::string out = Run(args);
-        if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
-            throw BadUse{std::string("cannot write the output: ") + std::strerror(errno)};
-        return 0;
-    } catch (const BadUse& refusal) {
-        std::fprintf(stderr, "daubrite-wall: %s\n", refusal.message.c_str());
-    } catch (const DoorFailure& failure) {
-        std::string detail = FailureDetail(failure);
-        std::fprintf(stderr, "daubrite-wall: %s%s\n", FailureTextOf(failure.number).message,
-                     detail.empty() ? "" : (" " + detail).c_str());
-    }
-    return 2;
+    return RunReported([&] {
+        std::vector<std::string> args(argv + 1, argv + argc);
+        // --help and --version anywhere answer before anything else is looked at.
+        auto asked = std::find_if(args.begin(), args.end(), [](const std::string& arg) {
+            return arg == "--help" || arg == "-h" || arg == "--version";
+        });
+        if (asked != args.end()) args = {*asked};
+        // The door's platform without a caller: no line, no keyboard, no
+        // display; the sysop's screen is kept but shown nowhere.
+        SystemClock clock;
+        PollWaiter waiter(clock);
+        TextScreen screen;
+        platform = {&clock, nullptr, nullptr, nullptr, &waiter, &screen};
+        return Run(args);
+    }, stdout, stderr);
 }

@@ -1,9 +1,9 @@
 #include "tool/WebPage.h"
 
-#include "io/Output.h"
+#include "io/ColourCodes.h"
 #include "platform/console/Cp437.h"
 #include "tool/WallToShow.h"
-#include "wall/ShowWall.h"
+#include "wall/TextWall.h"
 
 #include <cstdlib>
 
@@ -50,24 +50,25 @@ std::string Escaped(const std::string& text) {
     return out;
 }
 
-std::string body;
-
-// Stands in for SendText: each text in the span of its colour code.
-void SendHtml(const std::string& text, Colour colour, int blankBefore, int blankAfter, int newline) {
-    body += std::string(static_cast<std::size_t>(blankBefore), '\n');
-    if (!text.empty())
-        body += "<span class=\"c" + std::to_string(colour) + "\">" + Escaped(Utf8FromCp437(text)) +
-                "</span>";
-    if (newline == 1) body += '\n';
-    body += std::string(static_cast<std::size_t>(blankAfter), '\n');
+// What SendText would send, each text in the span of its colour code.
+std::string Html(const std::vector<std::string>& lines) {
+    std::string body;
+    DrawTextWall(lines, [&](const std::string& text, Colour colour, int blankBefore, int blankAfter,
+                            int newline) {
+        body += std::string(static_cast<std::size_t>(blankBefore), '\n');
+        if (!text.empty())
+            body += "<span class=\"c" + std::to_string(colour) + "\">" + Escaped(Utf8FromCp437(text)) +
+                    "</span>";
+        if (newline == 1) body += '\n';
+        body += std::string(static_cast<std::size_t>(blankAfter), '\n');
+    });
+    return body;
 }
 
 }  // namespace
 
 std::string WebPage() {
-    auto lines = WallToShow();
-    body.clear();
-    DrawTextWall(lines, SendHtml, [] {});
+    std::string body = Html(WallToShow());
     std::string style =
         "body{background:#000;color:#aaa;margin:1em}\n"
         "pre{font-family:\"DejaVu Sans Mono\",\"Courier New\",monospace;line-height:1.2}\n"

@@ -5,6 +5,7 @@
 #include "io/LineEditor.h"
 #include "io/Output.h"
 #include "log/ActivityLog.h"
+#include "platform/CrLf.h"
 #include "platform/Platform.h"
 #include "screens/RipScenes.h"
 #include "wall/PostEntry.h"

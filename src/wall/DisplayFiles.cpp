@@ -3,27 +3,15 @@
 #include "io/Output.h"
 #include "platform/Failure.h"
 #include "platform/files/AtomicReplace.h"
-#include "wall/ShowWall.h"
+#include "wall/TextWall.h"
 #include "wall/WallSizes.h"
-
-namespace {
-
-// Where the text form of the wall goes instead of the caller's line.
-std::string* kept = nullptr;
-bool keptInColour = false;
-
-void Keep(const std::string& text, Colour colour, int blankBefore, int blankAfter, int newline) {
-    *kept += TextOnLine(text, colour, blankBefore, blankAfter, newline, keptInColour);
-}
-
-}  // namespace
 
 std::string WallDisplay(const std::vector<std::string>& lines, bool colour) {
     std::string bytes;
-    kept = &bytes;
-    keptInColour = colour;
-    DrawTextWall(lines, Keep, [] {});
-    kept = nullptr;
+    DrawTextWall(lines, [&](const std::string& text, Colour code, int blankBefore, int blankAfter,
+                            int newline) {
+        bytes += TextOnLine(text, code, blankBefore, blankAfter, newline, colour);
+    });
     return bytes;
 }
 

@@ -4,22 +4,14 @@
 #include "io/KeyInput.h"
 #include "io/Output.h"
 #include "screens/RipScenes.h"
+#include "wall/TextWall.h"
 #include "wall/WallSizes.h"
 #include "wall/WholeWall.h"
 
 namespace {
 
-constexpr char kLightShade = '\xB0';
-constexpr char kDarkShade = '\xB2';
 // The cells of the Enter prompt taken back once Enter came.
 constexpr int kEnterPromptCells = 10;
-
-// 78 light-shade cells with a dark one every six columns from `first`.
-std::string BrickRow(int first, int last) {
-    std::string row(78, kLightShade);
-    for (int column = first; column <= last; column += 6) row[column - 1] = kDarkShade;
-    return row;
-}
 
 void WaitForEnter() {
     StartIdleClock();
@@ -57,29 +49,10 @@ void ShowTextWall(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-std::string TopBrickRow() {
-    std::string row = BrickRow(6, 72);
-    row[77 - 1] = kDarkShade;
-    return row;
-}
-
-std::string BottomBrickRow() { return BrickRow(2, 74); }
-
-// The lines take the colour of their number: an entry of two lines has one.
-void DrawTextWall(const std::vector<std::string>& lines, TextSender send, void (*afterLine)()) {
-    send(TopBrickRow(), kBrickColour, 0, 0, 0);
-    send("", kSpacingColour, 0, 0, 1);
-    for (std::size_t k = 1; k <= lines.size(); ++k) {
-        send(lines[k - 1], WallLineColour(static_cast<int>(k)), 0, 0, 1);
-        afterLine();
-    }
-    send(BottomBrickRow(), kBrickColour, 0, 0, 0);
-    send("", kSpacingColour, 0, 0, 1);
-}
-
 void ShowWall() {
     SendRipClear();
-    auto lines = ReadWholeWall(WallViewLines, WatchWhileWaiting);
+    // From the top: a wall edited by hand to more lines shows its first ones.
+    auto lines = ReadWallTop(WallViewLines, WatchWhileWaiting);
     if (call.ripMode) ShowRipWall(lines);
     else ShowTextWall(lines);
     WaitForEnter();

@@ -13,3 +13,7 @@
 // file." and so on). A wall is never taken for empty because it could not
 // be read.
 std::vector<std::string> ReadWholeWall(std::size_t limit, const std::function<void()>& eachPause);
+
+// The wall's first lines, at most `limit` of them, read whole in the same
+// way: what a caller reads.
+std::vector<std::string> ReadWallTop(std::size_t limit, const std::function<void()>& eachPause);

@@ -228,8 +228,8 @@ TEST(ConsoleTerminal, AnUnknownTerminalGetsAStandInAndTheKeysWork) {
         EXPECT_TRUE(Contains(screen, "Baud: Local  TL: 45")) << terminal.ScreenText();
         auto log = door.LogLines();
         ASSERT_GE(log.size(), 3u);
-        EXPECT_EQ(log[log.size() - 3], "      Caller Read the wall") << term;
-        EXPECT_EQ(log[log.size() - 2], "      Sysop Returned Caller To BBS.") << term;
+        EXPECT_EQ(log.at(log.size() - 3), "      Caller Read the wall") << term;
+        EXPECT_EQ(log.at(log.size() - 2), "      Sysop Returned Caller To BBS.") << term;
     }
 }
 

@@ -39,7 +39,7 @@ void EachEndsTheCall(Mode mode, const std::vector<int>& signals) {
         ASSERT_EQ(door.WaitForExit(5), 0);
         auto log = door.LogLines();
         ASSERT_GE(log.size(), 2u);
-        EXPECT_EQ(log[log.size() - 2], "      Caller Dropped Carrier!");
+        EXPECT_EQ(log.at(log.size() - 2), "      Caller Dropped Carrier!");
         if (mode == Mode::console) {
             EXPECT_TRUE(Cooked(door.Console()));
         } else if (mode == Mode::standardIo) {

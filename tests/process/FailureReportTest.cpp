@@ -2,50 +2,18 @@
 // where it was looked for and why it failed, on the system log and the
 // console.
 #include "support/DoorProcess.h"
+#include "support/LogSocket.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <vector>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// A system log of the test's own: a datagram socket in the door's directory.
-class LogSocket {
-public:
-    explicit LogSocket(const std::string& path) : path_(path) {
-        fd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        path.copy(address.sun_path, sizeof address.sun_path - 1);
-        bound_ = bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~LogSocket() {
-        close(fd_);
-        unlink(path_.c_str());
-    }
-    bool Bound() const { return bound_; }
-    // The next message, or nothing when none comes within a generous bound.
-    std::string Next() const {
-        pollfd p{fd_, POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0) return {};
-        char buf[2048];
-        ssize_t n = recv(fd_, buf, sizeof buf, 0);
-        return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string{};
-    }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-    bool bound_ = false;
-};
-
-}  // namespace
 
 TEST(FailureReport, EachMissingFileIsNamedWithItsPathAndReason) {
     struct Case {
@@ -79,4 +47,37 @@ TEST(FailureReport, EachMissingFileIsNamedWithItsPathAndReason) {
         ASSERT_EQ(record.size(), 4u) << c.missing;
         EXPECT_EQ(record[1], " File Not Found.");
     }
+}
+
+TEST(FailureReport, TheSystemLogsTimeStampIsInTheCLocaleWhateverTheConsoles) {
+    // A locale whose every month has another name than C's, built here so
+    // that the machine needs none installed.
+    DoorProcess door;
+    std::string locales = door.dir + "/locales";
+    fs::create_directory(locales);
+    std::string build = "localedef -i fr_FR -f UTF-8 " + locales + "/fr_FR.UTF-8 >/dev/null 2>&1";
+    if (std::system(build.c_str()) != 0) GTEST_SKIP() << "localedef cannot build fr_FR here";
+    fs::remove(fs::path(door.dir) / "NOBRAIN.DAT");
+    LogSocket log(door.dir + "/log.sock");
+    ASSERT_TRUE(log.Bound());
+    door.SetEnv("DAUBRITE_SYSLOG_SOCKET", door.dir + "/log.sock");
+    door.SetEnv("LOCPATH", locales);
+    door.SetEnv("LC_ALL", "fr_FR.UTF-8");
+    door.Start({"DAUBRITE.CFG"}, true);
+    EXPECT_TRUE(door.ConsoleSees("proper setup."));
+    EXPECT_EQ(door.WaitForExit(), 0);
+    std::string message = log.Next();
+    // "<11>Dec 21 06:51:32 daubrite[...]: ERROR 53: ..."
+    const std::vector<std::string> months = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    ASSERT_GT(message.size(), 24u) << message;
+    EXPECT_TRUE(message.starts_with("<11>")) << message;
+    EXPECT_NE(std::find(months.begin(), months.end(), message.substr(4, 3)), months.end()) << message;
+    int day = 0, hour = -1, minute = -1, second = -1, taken = 0;
+    ASSERT_EQ(std::sscanf(message.c_str() + 7, " %2d %2d:%2d:%2d daubrite[%*d]: ERROR 53:%n", &day, &hour, &minute,
+                          &second, &taken),
+              4)
+        << message;
+    EXPECT_GT(taken, 0) << message;
+    EXPECT_TRUE(day >= 1 && day <= 31 && hour <= 23 && minute <= 59 && second <= 60) << message;
 }

@@ -48,7 +48,7 @@ TEST(ModemLines, DroppingCarrierDetectEndsTheCall) {
         EXPECT_LT(SecondsSince(dropped), 1.5) << "can wait " << canWait;
         auto log = modem.door.LogLines();
         ASSERT_GE(log.size(), 2u);
-        EXPECT_EQ(log[log.size() - 2], "      Caller Dropped Carrier!");
+        EXPECT_EQ(log.at(log.size() - 2), "      Caller Dropped Carrier!");
     }
 }
 
@@ -67,7 +67,7 @@ TEST(ModemLines, IdleOnModemLinesTheDoorSleepsUntilTheCallerTypes) {
     EXPECT_EQ(door.WaitForExit(), 0);
     auto log = door.LogLines();
     ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], "      Caller selected Quit");
+    EXPECT_EQ(log.at(log.size() - 2), "      Caller selected Quit");
 }
 
 TEST(ModemLines, QuitLeavesDtrUpAndTheLineOpenForTheBoard) {
@@ -90,7 +90,7 @@ TEST(ModemLines, TheSysopsHangupDropsDtr) {
     EXPECT_EQ(door.ReadFile("lines.log"), "raise DTR RTS\ndrop DTR\n");
     auto log = door.LogLines();
     ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], "      Sysop Disconnected Caller.");
+    EXPECT_EQ(log.at(log.size() - 2), "      Sysop Disconnected Caller.");
 }
 
 // A pseudo-terminal without the shim has no DTR: F3 and F4 cannot hang the
@@ -107,7 +107,7 @@ TEST(ModemLines, AHangupOnALineWithoutDtrIsReportedAsAFailure) {
         auto log = door.LogLines();
         for (const auto& line : log) EXPECT_EQ(line.find("Sysop Disconnected Caller"), std::string::npos);
         ASSERT_GE(log.size(), 4u);
-        EXPECT_EQ(log[log.size() - 4].rfind("ERROR  68 Occured at ", 0), 0u) << log[log.size() - 4];
-        EXPECT_EQ(log[log.size() - 3], " The drive you named is unavailable.");
+        EXPECT_EQ(log.at(log.size() - 4).rfind("ERROR  68 Occured at ", 0), 0u) << log.at(log.size() - 4);
+        EXPECT_EQ(log.at(log.size() - 3), " The drive you named is unavailable.");
     }
 }

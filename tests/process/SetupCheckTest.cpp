@@ -174,6 +174,17 @@ TEST(SetupCheck, FindsWhatACallWouldFailOn) {
          [](const DoorProcess&) {
              return "problem: DAUBRITE.LOG is a symbolic link; the door's files must be plain files";
          }},
+        {"a log that is another file's second name",
+         [](DoorProcess& d) {
+             d.WriteFile("ELSEWHERE.TXT", "not the door's\r\n");
+             fs::create_hard_link(d.dir + "/ELSEWHERE.TXT", d.dir + "/DAUBRITE.LOG");
+         },
+         {"DAUBRITE.CFG"},
+         1,
+         [](const DoorProcess&) {
+             return "problem: DAUBRITE.LOG is a second name of a file (2 links); the door appends only to a "
+                    "file of its own";
+         }},
     };
     for (const auto& c : cases) {
         DoorProcess door;

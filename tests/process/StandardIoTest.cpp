@@ -1,6 +1,7 @@
 // The door as boards on Linux run it: the caller on standard input and
 // output, a pseudo-terminal the board made for the call.
 #include "support/DoorProcess.h"
+#include "support/LogSocket.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,39 @@ TEST(StandardIo, TheTerminalGetsTheCallAndNothingOfTheConsole) {
     EXPECT_EQ(door.LogLines().at(2), "      Caller selected Quit");
 }
 
+TEST(StandardIo, AStandardStreamTheDoorCannotUseEndsTheCallAtOnce) {
+    // Once the door's own descriptors landed on a closed standard input and
+    // were read as the caller's line, until the call idled out.
+    struct Case {
+        const char* redirect;
+        const char* detail;
+    } cases[] = {
+        {"0<&-", "standard input: closed when the door started"},
+        {"0>/dev/null", "standard input: not open for reading"},
+        // A terminal on standard input is opened afresh both ways; other
+        // input needs standard output beside it.
+        {"0</dev/zero 1>&-", "standard output: closed when the door started"},
+    };
+    for (const auto& c : cases) {
+        DoorProcess door;
+        WriteBoardDropFile(door);
+        LogSocket system(door.dir + "/log.sock");
+        ASSERT_TRUE(system.Bound());
+        door.SetEnv("DAUBRITE_SYSLOG_SOCKET", door.dir + "/log.sock");
+        door.RunInstead("/bin/sh");
+        door.StartOnStandardIo({"-c", std::string("exec \"$0\" DAUBRITE.CFG ") + c.redirect, DOOR_BINARY});
+        // A generous bound: the fault waited out the caller's 180 idle seconds.
+        EXPECT_EQ(door.WaitForExit(30), 0) << c.redirect;
+        std::string message = system.Next();
+        EXPECT_TRUE(message.ends_with("ERROR 68: The drive you named is unavailable. " + std::string(c.detail)))
+            << c.redirect << ": " << message;
+        auto log = door.LogLines();
+        ASSERT_EQ(log.size(), 4u) << c.redirect;
+        EXPECT_TRUE(log[0].starts_with("ERROR  68 Occured at ")) << log[0];
+        EXPECT_EQ(log[1], " The drive you named is unavailable.");
+    }
+}
+
 TEST(StandardIo, TheBoardHangingUpEndsTheCallAtOnce) {
     DoorProcess door;
     WriteBoardDropFile(door);
@@ -53,7 +87,7 @@ TEST(StandardIo, TheBoardHangingUpEndsTheCallAtOnce) {
     EXPECT_LT(SecondsSince(hungUp), 1.0);
     auto log = door.LogLines();
     ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], "      Caller Dropped Carrier!");
+    EXPECT_EQ(log.at(log.size() - 2), "      Caller Dropped Carrier!");
     EXPECT_EQ(log.back(), "");
 }
 
@@ -67,7 +101,7 @@ TEST(StandardIo, SigtermAndSighupEndTheCallLikeACarrierLoss) {
         EXPECT_EQ(door.WaitForExit(5), 0) << signal;
         auto log = door.LogLines();
         ASSERT_GE(log.size(), 2u);
-        EXPECT_EQ(log[log.size() - 2], "      Caller Dropped Carrier!") << signal;
+        EXPECT_EQ(log.at(log.size() - 2), "      Caller Dropped Carrier!") << signal;
     }
 }
 
@@ -84,7 +118,7 @@ TEST(StandardIo, SigtermWhileWaitingForTheLockEndsAtOnce) {
     EXPECT_EQ(door.WaitForExit(10), 0);
     EXPECT_LT(SecondsSince(signalled), 1.0);
     auto log = door.LogLines();
-    EXPECT_EQ(log[log.size() - 2], "      Caller Dropped Carrier!");
+    EXPECT_EQ(log.at(log.size() - 2), "      Caller Dropped Carrier!");
     // Nothing was posted, and the other node's lock is still its own.
     EXPECT_EQ(door.ReadFile("WORKING.TMP"), "WORKING\r\n");
     EXPECT_EQ(door.ReadFile("DAUBRITE.DAT").find("JOHN SMITH"), std::string::npos);

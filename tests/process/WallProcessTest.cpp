@@ -135,8 +135,8 @@ void ExpectFailedPost(DoorProcess& door, const std::string& number, const std::s
     EXPECT_LT(SecondsSince(start), 15.0);
     auto log = door.LogLines();
     ASSERT_GE(log.size(), 4u);
-    EXPECT_EQ(log[log.size() - 4].substr(0, 10), "ERROR  " + number + " ");
-    EXPECT_EQ(log[log.size() - 3], " " + message);
+    EXPECT_EQ(log.at(log.size() - 4).substr(0, 10), "ERROR  " + number + " ");
+    EXPECT_EQ(log.at(log.size() - 3), " " + message);
 }
 
 }  // namespace

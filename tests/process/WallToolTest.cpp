@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <latch>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -82,6 +84,18 @@ TEST(WallTool, AnsIsTheDoorsReadingScreenByteForByte) {
         EXPECT_EQ(run.out.find('\x1b') == std::string::npos, !colour);
         for (const auto& line : SplitLogLines(wall)) EXPECT_NE(run.out.find(line + "\r\n"), std::string::npos) << line;
     }
+}
+
+TEST(WallTool, AnsOfALongWallShowsItsTopAsTheReadingDoes) {
+    DoorProcess door;
+    std::string wall;
+    for (int k = 1; k <= 24; ++k) wall += "line " + std::to_string(k) + "\r\n";
+    door.WriteFile("DAUBRITE.DAT", wall);
+    auto run = RunTool({"-C", door.dir, "ans", "--plain"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    for (int k = 1; k <= 22; ++k)
+        EXPECT_NE(run.out.find("line " + std::to_string(k) + "\r\n"), std::string::npos) << k;
+    for (const char* after : {"line 23", "line 24"}) EXPECT_EQ(run.out.find(after), std::string::npos) << after;
 }
 
 TEST(WallTool, EveryPostLeavesTheDisplayFilesAsAnsPrintsThem) {
@@ -186,6 +200,40 @@ TEST(WallTool, RemoveTakesOneEntryOffAndLogsIt) {
         after.erase(changed);
     before.erase("DAUBRITE.DAT");
     EXPECT_EQ(after, before);
+}
+
+TEST(WallTool, ARemoveThatCouldNotWriteAllItsFilesChangesNothing) {
+    struct Case {
+        const char* what;
+        const char* spoiled;
+        std::function<void(const std::string& dir)> spoil;
+    } cases[] = {
+        {"a log linked to a file elsewhere", "DAUBRITE.LOG",
+         [](const std::string& dir) { fs::create_symlink(dir + "/ELSEWHERE.TXT", dir + "/DAUBRITE.LOG"); }},
+        {"a log that is another file's second name", "DAUBRITE.LOG",
+         [](const std::string& dir) { fs::create_hard_link(dir + "/ELSEWHERE.TXT", dir + "/DAUBRITE.LOG"); }},
+        {"a FIFO for the log", "DAUBRITE.LOG",
+         [](const std::string& dir) { ASSERT_EQ(mkfifo((dir + "/DAUBRITE.LOG").c_str(), 0666), 0); }},
+        {"a directory for the log", "DAUBRITE.LOG",
+         [](const std::string& dir) { fs::create_directory(dir + "/DAUBRITE.LOG"); }},
+        {"a directory for a display file", "DAUBRITE.ANS",
+         [](const std::string& dir) { fs::create_directory(dir + "/DAUBRITE.ANS"); }},
+    };
+    for (const auto& c : cases) {
+        DoorProcess door;
+        door.WriteFile("DAUBRITE.DAT", FullWall());
+        door.WriteFile("ELSEWHERE.TXT", "not the door's\r\n");
+        c.spoil(door.dir);
+        auto run = RunTool({"-C", door.dir, "remove", "3"});
+        EXPECT_EQ(run.code, 2) << c.what;
+        EXPECT_EQ(run.out, "") << c.what;
+        EXPECT_EQ(run.err.rfind("daubrite-wall: ", 0), 0u) << c.what << run.err;
+        EXPECT_NE(run.err.find(c.spoiled), std::string::npos) << c.what << run.err;
+        EXPECT_EQ(door.ReadFile("DAUBRITE.DAT"), FullWall()) << c.what;
+        EXPECT_EQ(door.ReadFile("ELSEWHERE.TXT"), "not the door's\r\n") << c.what;
+        for (const char* untouched : {"DAUBRITE.ASC", "WORKING.TMP"})
+            EXPECT_FALSE(fs::exists(door.dir + "/" + untouched)) << c.what << " " << untouched;
+    }
 }
 
 TEST(WallTool, RemoveWhileNodesPostLosesNoOtherEntry) {

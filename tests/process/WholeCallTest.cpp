@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sys/resource.h>
+
 namespace {
 
 const std::string kSeparator(75, '-');
@@ -25,11 +28,11 @@ TEST(WholeCall, ARemoteCallerReadsAndQuits) {
     EXPECT_EQ(door.WaitForExit(), 0);
 
     auto log = door.LogLines();
-    ASSERT_GE(log.size(), 4u);
-    EXPECT_EQ(log[log.size() - 5], kSeparator);
-    EXPECT_EQ(log[log.size() - 4].rfind("JOHN SMITH Into DAUBRITE At:  ", 0), 0u) << log[1];
-    EXPECT_EQ(log[log.size() - 3], "      Caller Read the wall");
-    EXPECT_EQ(log[log.size() - 2], "      Caller selected Quit");
+    ASSERT_GE(log.size(), 5u);
+    EXPECT_EQ(log.at(log.size() - 5), kSeparator);
+    EXPECT_EQ(log.at(log.size() - 4).rfind("JOHN SMITH Into DAUBRITE At:  ", 0), 0u) << log.at(1);
+    EXPECT_EQ(log.at(log.size() - 3), "      Caller Read the wall");
+    EXPECT_EQ(log.at(log.size() - 2), "      Caller selected Quit");
     EXPECT_EQ(log.back(), "");
 }
 
@@ -41,7 +44,7 @@ TEST(WholeCall, TheCallerHangingUpAtTheMenuEndsTheCall) {
     EXPECT_EQ(door.WaitForExit(3), 0);
     auto log = door.LogLines();
     ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], "      Caller Dropped Carrier!");
+    EXPECT_EQ(log.at(log.size() - 2), "      Caller Dropped Carrier!");
     EXPECT_EQ(log.back(), "");
 }
 
@@ -62,7 +65,7 @@ TEST(WholeCall, SysopKeysOnTheConsoleEndTheCall) {
         EXPECT_EQ(door.WaitForExit(), 0) << c.logLine;
         auto log = door.LogLines();
         ASSERT_GE(log.size(), 2u);
-        EXPECT_EQ(log[log.size() - 2], c.logLine);
+        EXPECT_EQ(log.at(log.size() - 2), c.logLine);
         if (c.callerSees) {
             EXPECT_TRUE(door.CallerSees(c.callerSees)) << door.callerBytes;
         }
@@ -88,4 +91,50 @@ TEST(WholeCall, StartUpRefusalsAreLoggedAndExitZero) {
                                             " Please check config file and documentation for proper setup.",
                                             ""}));
     }
+}
+
+TEST(WholeCall, AHugeCommandTailCostsNoMoreThanItself) {
+    // Up to 6 MB of arguments, as far as the stack limit lets a program
+    // take them; the blanks behind the name leave it the configuration's.
+    rlimit saved {};
+    getrlimit(RLIMIT_STACK, &saved);
+    rlimit roomy = saved;
+    constexpr rlim_t kRoom = 64 << 20;
+    if (roomy.rlim_cur != RLIM_INFINITY && roomy.rlim_cur < kRoom)
+        roomy.rlim_cur = roomy.rlim_max == RLIM_INFINITY ? kRoom : std::min(kRoom, roomy.rlim_max);
+    setrlimit(RLIMIT_STACK, &roomy);
+    std::size_t argumentBytes = std::min<std::size_t>(6 << 20, roomy.rlim_cur / 4 - (256 << 10));
+    std::vector<std::string> args{"DAUBRITE.CFG"};
+    constexpr std::size_t kArgument = 100'000;  // within the kernel's bound for one argument
+    for (std::size_t sent = 0; sent + kArgument <= argumentBytes; sent += kArgument)
+        args.push_back(std::string(kArgument, ' '));
+    long peak[2] = {};
+    for (int huge = 0; huge < 2; ++huge) {
+        DoorProcess door;
+        door.WriteRemoteDropFile();
+        door.ConnectCaller(2);
+        door.Start(huge ? args : std::vector<std::string>{"DAUBRITE.CFG"}, false);
+        ASSERT_TRUE(door.CallerSees(kPromptEnd)) << huge;
+        peak[huge] = door.PeakMemoryKb();
+        door.CallerTypes("q");
+        EXPECT_EQ(door.WaitForExit(), 0);
+    }
+    setrlimit(RLIMIT_STACK, &saved);
+    long argumentsKb = static_cast<long>((args.size() - 1) * kArgument / 1024);
+    ASSERT_GT(argumentsKb, 1024);
+    // The arguments themselves are in memory once; every copy of them would
+    // cost as much again.
+    EXPECT_LE(peak[1], peak[0] + 2 * argumentsKb + 4096) << peak[0] << " KB without them";
+}
+
+TEST(WholeCall, ACommandTailTooLongForAPathNamesNoFile) {
+    // Cut short, it would be DAUBRITE.CFG and blanks, which trim to the
+    // configuration's name.
+    DoorProcess door;
+    door.WriteRemoteDropFile();
+    door.Start({"DAUBRITE.CFG", std::string(8192, ' '), "X"}, false);
+    EXPECT_EQ(door.WaitForExit(), 0);
+    auto log = door.LogLines();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0], "ERROR  64 Occured at  on ");
 }

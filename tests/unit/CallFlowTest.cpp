@@ -100,7 +100,7 @@ TEST_F(CallFlowTest, OnlyRAAndQAnswerAndReadingComesBackToTheTitle) {
     EXPECT_EQ(Count(E("[1;36m") + " Gimme' Some Spray Paint!\r\n" + E("[0m") + "\r\n"), 1u);
     auto log = LogLines();
     EXPECT_EQ(std::count(log.begin(), log.end(), "      Caller Read the wall"), 2);
-    EXPECT_EQ(log[log.size() - 2], "      Caller selected Quit");
+    EXPECT_EQ(log.at(log.size() - 2), "      Caller selected Quit");
 }
 
 // A key that came with the Enter that closed the wall was typed before the
@@ -113,8 +113,8 @@ TEST_F(CallFlowTest, AKeyTypedAheadOfThePromptIsNoAnswer) {
     EXPECT_EQ(Count(kPrompt), 2u);
     EXPECT_EQ(Count(" Gimme' Some Spray Paint!"), 0u);
     auto log = LogLines();
-    EXPECT_EQ(log[log.size() - 3], "      Caller Read the wall");
-    EXPECT_EQ(log[log.size() - 2], "      Caller selected Quit");
+    EXPECT_EQ(log.at(log.size() - 3), "      Caller Read the wall");
+    EXPECT_EQ(log.at(log.size() - 2), "      Caller selected Quit");
 }
 
 TEST_F(CallFlowTest, InactivityWarnsAt120AndEndsAfter180) {
@@ -136,7 +136,7 @@ TEST_F(CallFlowTest, TheWarningComesAtTheWholeSecond120) {
     scripted.CallerHangsUp(220.5);
     Run();
     EXPECT_TRUE(Sent("  You have another minute to execute a command, or"));
-    EXPECT_EQ(LogLines()[LogLines().size() - 2], "      Caller Dropped Carrier!");
+    EXPECT_EQ(LogLines().at(LogLines().size() - 2), "      Caller Dropped Carrier!");
 }
 
 TEST_F(CallFlowTest, TwoMinutesLeftEndAfterMoreThanThirtySeconds) {
@@ -181,8 +181,8 @@ TEST_F(CallFlowTest, RunningOutOfMemoryGoesToTheFailureHandler) {
     EXPECT_EQ(Run(), 0);
     auto log = LogLines();
     ASSERT_GE(log.size(), 4u);
-    EXPECT_EQ(log[log.size() - 4].rfind("ERROR  7 Occured at ", 0), 0u) << log[log.size() - 4];
-    EXPECT_EQ(log[log.size() - 3], " An unexpected FATAL error has occurred.");
+    EXPECT_EQ(log.at(log.size() - 4).rfind("ERROR  7 Occured at ", 0), 0u) << log.at(log.size() - 4);
+    EXPECT_EQ(log.at(log.size() - 3), " An unexpected FATAL error has occurred.");
     EXPECT_TRUE(Sent("An Error Has Occured! Please Notify Sysop!"));
     EXPECT_TRUE(scripted.closed);
 }
@@ -223,7 +223,7 @@ TEST_F(CallFlowTest, F3InALocalCallLogsWithoutAHangup) {
     scripted.SysopPresses(start + 1, 3);
     Run();
     EXPECT_EQ(LogLines().back(), "");
-    EXPECT_EQ(LogLines()[2], "      Sysop Disconnected Caller.");
+    EXPECT_EQ(LogLines().at(2), "      Sysop Disconnected Caller.");
     EXPECT_FALSE(scripted.dtrDropped);
     EXPECT_FALSE(scripted.closed);
 }
@@ -306,7 +306,7 @@ TEST_F(CallFlowTest, TheCallersKeyWinsOverALocalKeyOfTheSameMoment) {
     scripted.CallerSends(start + 1, "q");
     Run();
     EXPECT_FALSE(Sent("Gimme' Some Spray Paint!"));
-    EXPECT_EQ(LogLines()[2], "      Caller selected Quit");
+    EXPECT_EQ(LogLines().at(2), "      Caller selected Quit");
 }
 
 TEST_F(CallFlowTest, ALocalExtendedKeyIsNoChoice) {
@@ -314,5 +314,5 @@ TEST_F(CallFlowTest, ALocalExtendedKeyIsNoChoice) {
     scripted.SysopTypes(start + 2, "q");
     Run();
     EXPECT_EQ(Count(kPrompt), 1u);
-    EXPECT_EQ(LogLines()[2], "      Caller selected Quit");
+    EXPECT_EQ(LogLines().at(2), "      Caller selected Quit");
 }

@@ -189,7 +189,7 @@ TEST_F(ComposeTest, AWallRemovedDuringTheCallFailsThePostAndIsNeverMadeAnew) {
     Compose({"o", "k", "\r", "n"});
     auto log = LogLines();
     ASSERT_GE(log.size(), 3u);
-    EXPECT_EQ(log[log.size() - 3], " File Not Found.");
+    EXPECT_EQ(log.at(log.size() - 3), " File Not Found.");
     EXPECT_FALSE(Exists("DAUBRITE.DAT"));
     EXPECT_FALSE(Exists("WORKING.TMP"));
 }
@@ -205,7 +205,7 @@ TEST_F(ComposeTest, AFailedPostLeavesNoLockAndTheOldWall) {
     Compose({"\r"});
     EXPECT_FALSE(Exists("WORKING.TMP"));
     auto log = LogLines();
-    EXPECT_EQ(log[log.size() - 3], " Permission Denied.");
+    EXPECT_EQ(log.at(log.size() - 3), " Permission Denied.");
     EXPECT_TRUE(std::filesystem::is_symlink("DAUBRITE.DAT"));
     EXPECT_EQ(ReadFile("DAUBRITE.DAT"), before);
     // Nothing of the failed replace is left beside the wall.
@@ -216,7 +216,7 @@ TEST_F(ComposeTest, AFailedPostLeavesNoLockAndTheOldWall) {
 TEST_F(ComposeTest, ShortCannedLinesEndTheCall) {
     WriteFile("NOBRAIN.DAT", "one\r\ntwo\r\n");
     Run();
-    EXPECT_EQ(LogLines()[1], " Input past end of file.");
+    EXPECT_EQ(LogLines().at(1), " Input past end of file.");
 }
 
 TEST_F(ComposeTest, ASysopKeyDuringTheLockWaitEndsTheCallAndLeavesTheLockAlone) {
@@ -227,7 +227,7 @@ TEST_F(ComposeTest, ASysopKeyDuringTheLockWaitEndsTheCallAndLeavesTheLockAlone) 
     EXPECT_EQ(ReadFile("WORKING.TMP"), "WORKING\r\n");
     EXPECT_EQ(Wall(), std::vector<std::string>(20, ""));
     auto log = LogLines();
-    EXPECT_EQ(log[log.size() - 2], "      Sysop Disconnected Caller.");
+    EXPECT_EQ(log.at(log.size() - 2), "      Sysop Disconnected Caller.");
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "platform/files/DosReaders.h"
 #include "platform/files/DosWriters.h"
 #include "platform/files/AtomicReplace.h"
+#include "platform/files/ForeignFiles.h"
 
 #include "support/FailureOf.h"
 #include "support/TempDirTest.h"
@@ -10,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <csignal>
+#include <functional>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -24,6 +27,38 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::size_t OpenDescriptors() {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+std::vector<std::string> NamesHere() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A file-size limit for this process while it lives, its signal ignored as
+// the door ignores it, so that a write fails part way as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit small{bytes, saved_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    sighandler_t oldHandler_;
+};
 
 class DosFilesTest : public TempDirTest {
 protected:
@@ -53,6 +88,11 @@ TEST_F(DosFilesTest, FailuresCarryTheirNumbers) {
     EXPECT_EQ(FailureOf([] { ReadLines("adir", 1); }), 75);
     EXPECT_EQ(FailureOf([] { ReadLines("short.txt", 3); }), 62);
     EXPECT_EQ(FailureOf([] { AppendFile closed; closed.WriteLine("x"); }), 52);
+    // By a POSIX path, as other programs' files are read: a missing file is
+    // 53, a missing directory (or a file in a directory's place) 76.
+    EXPECT_EQ(FailureOf([] { ReadFileBytes("missing.msg", 10); }), 53);
+    EXPECT_EQ(FailureOf([] { ReadFileBytes("nodir/x.msg", 10); }), 76);
+    EXPECT_EQ(FailureOf([] { ReadFileBytes("short.txt/x.msg", 10); }), 76);
 }
 
 TEST_F(DosFilesTest, LinesEndAtCrLfOrALoneLf) {
@@ -121,6 +161,11 @@ TEST_F(DosFilesTest, AWholeReadTellsAMissingFileAndAReadShortOfTheSize) {
     EXPECT_EQ(read.failure.number, 0);
     EXPECT_EQ(read.lines, (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(ReadWholeLastLines("missing.txt", 24).failure.number, 53);
+    // The first lines the same way, from the top.
+    WriteFile("long.txt", "one\r\ntwo\r\nthree\r\n");
+    EXPECT_EQ(ReadWholeFirstLines("LONG.TXT", 2).lines, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(ReadWholeLastLines("LONG.TXT", 2).lines, (std::vector<std::string>{"two", "three"}));
+    EXPECT_EQ(ReadWholeFirstLines("missing.txt", 24).failure.number, 53);
     // A kernel file says 4096 bytes and gives two, as a network client's
     // stale view of a replaced file gives fewer bytes than the file holds.
     const char* shortFile = "/sys/kernel/profiling";
@@ -128,6 +173,7 @@ TEST_F(DosFilesTest, AWholeReadTellsAMissingFileAndAReadShortOfTheSize) {
     if (stat(shortFile, &st) != 0 || st.st_size <= 2) GTEST_SKIP() << "no " << shortFile;
     fs::create_symlink(shortFile, "short.txt");
     EXPECT_EQ(ReadWholeLastLines("short.txt", 24).failure.number, 62);
+    EXPECT_EQ(ReadWholeFirstLines("short.txt", 24).failure.number, 62);
 }
 
 TEST_F(DosFilesTest, WritingEndsEveryLineWithCrLf) {
@@ -178,6 +224,38 @@ TEST_F(DosFilesTest, AFullDiskOrAFileSizeLimitIsFailure61) {
               61);
 }
 
+TEST_F(DosFilesTest, ARecordLandsWholeOrNotAtAll) {
+    // Past a file-size limit nothing of the record stays, not even the part
+    // that fitted.
+    std::string before = std::string(98, 'x') + "\r\n";
+    WriteFile("LIMITED.LOG", before);
+    EXPECT_EQ(FailureInChild([] {
+                  signal(SIGXFSZ, SIG_IGN);
+                  rlimit small{110, 110};
+                  setrlimit(RLIMIT_FSIZE, &small);
+                  AppendFile("LIMITED.LOG").WriteLines({"-----", "JOHN SMITH Into DAUBRITE At: 10:00 a.m."});
+              }),
+              61);
+    EXPECT_EQ(ReadFile("LIMITED.LOG"), before);
+    // A log whose last line was cut gets its end before the next record.
+    struct Case {
+        const char* old;
+        const char* after;
+    } cases[] = {
+        {"", "next\r\nline\r\n"},
+        {"whole\r\n", "whole\r\nnext\r\nline\r\n"},
+        {"cut", "cut\r\nnext\r\nline\r\n"},
+        {"c", "c\r\nnext\r\nline\r\n"},
+        {"cut\r", "cut\r\r\nnext\r\nline\r\n"},
+        {"lf only\n", "lf only\n\r\nnext\r\nline\r\n"},
+    };
+    for (const Case& c : cases) {
+        WriteFile("CUT.LOG", c.old);
+        AppendFile("CUT.LOG").WriteLines({"next", "line"});
+        EXPECT_EQ(ReadFile("CUT.LOG"), c.after) << c.old;
+    }
+}
+
 TEST_F(DosFilesTest, AnAppendNeverGoesThroughALinkOrIntoWhatIsNoFile) {
     char pattern[] = "/tmp/daubrite-elsewhere-XXXXXX";
     std::string elsewhere = mkdtemp(pattern);
@@ -188,8 +266,14 @@ TEST_F(DosFilesTest, AnAppendNeverGoesThroughALinkOrIntoWhatIsNoFile) {
     ASSERT_EQ(mkfifo("FIFO.LOG", 0666), 0);
     int reader = open("FIFO.LOG", O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a FIFO that would take lines
     fs::create_directory("DIR.LOG");
-    for (const char* name : {"TO.LOG", "DANGLING.LOG", "DEVICE.LOG", "FIFO.LOG", "DIR.LOG"})
+    ASSERT_EQ(link((elsewhere + "/precious").c_str(), "HARD.LOG"), 0);  // the same file under two names
+    for (const char* name : {"TO.LOG", "DANGLING.LOG", "DEVICE.LOG", "FIFO.LOG", "DIR.LOG", "HARD.LOG"}) {
         EXPECT_EQ(FailureOf([&] { AppendFile log(name); log.WriteLine("x"); }), 75) << name;
+        EXPECT_NE(WhyNotAppended(name), "") << name;
+    }
+    WriteFile("PLAIN.LOG", "x\r\n");
+    EXPECT_EQ(WhyNotAppended("PLAIN.LOG"), "");
+    EXPECT_EQ(WhyNotAppended("NONE.LOG"), "");
     close(reader);
     EXPECT_EQ(ReadFile(elsewhere + "/precious"), "not the door's\r\n");
     EXPECT_FALSE(fs::exists(elsewhere + "/missing"));
@@ -228,6 +312,47 @@ TEST_F(DosFilesTest, AReplacedFileKeepsItsModeAndGroup) {
     struct stat fresh {};
     ASSERT_EQ(stat("fresh.txt", &fresh), 0);
     EXPECT_EQ(fresh.st_mode & 0777, 0644u);
+}
+
+TEST_F(DosFilesTest, AReplacedLinkOrSecondNameGetsANewFilesMode) {
+    // Planted to hand the new wall a mode of someone else's choosing.
+    WriteFile("open.txt", "old\r\n");
+    chmod("open.txt", 0777);
+    fs::create_symlink("/dev/null", "device.txt");
+    fs::create_symlink("open.txt", "linked.txt");
+    ASSERT_EQ(link("open.txt", "second.txt"), 0);
+    mode_t oldMask = umask(022);
+    for (const char* name : {"device.txt", "linked.txt", "second.txt"}) {
+        ReplaceFile(name, {"new"});
+        struct stat after {};
+        ASSERT_EQ(lstat(name, &after), 0) << name;
+        EXPECT_TRUE(S_ISREG(after.st_mode)) << name;
+        EXPECT_EQ(after.st_mode & 07777, 0644u) << name << " " << std::oct << (after.st_mode & 07777);
+        EXPECT_EQ(after.st_nlink, 1u) << name;
+        EXPECT_EQ(ReadFile(name), "new\r\n") << name;
+    }
+    // The file itself, its own now, keeps what it had.
+    ReplaceFile("open.txt", {"newer"});
+    umask(oldMask);
+    struct stat own {};
+    ASSERT_EQ(stat("open.txt", &own), 0);
+    EXPECT_EQ(own.st_mode & 07777, 0777u);
+    // Another user's file is no file of this user's, whatever it lets anyone do.
+    passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || !nobody) return;
+    chmod(".", 0707);  // open to nobody, not shared with a group
+    WriteFile("others.txt", "old\r\n");
+    chmod("others.txt", 0666);
+    EXPECT_EQ(FailureInChild([&] {
+                  if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(99);
+                  umask(022);
+                  ReplaceFile("others.txt", {"new"});
+              }),
+              0);
+    struct stat others {};
+    ASSERT_EQ(stat("others.txt", &others), 0);
+    EXPECT_EQ(others.st_uid, nobody->pw_uid);
+    EXPECT_EQ(others.st_mode & 07777, 0644u);
 }
 
 TEST_F(DosFilesTest, AReplaceNeverWritesThroughALinkBesideTheFile) {
@@ -289,4 +414,46 @@ TEST_F(DosFilesTest, AFileThisProcessMayNotWriteIsNotReplaced) {
               70);
     EXPECT_EQ(ReadFile("wall.txt"), "the superuser's\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+TEST_F(DosFilesTest, AFailedReadOrWriteClosesWhatItOpenedAndLeavesNoFile) {
+    fs::create_directory("adir");
+    ASSERT_EQ(mkfifo("fifo", 0666), 0);
+    WriteFile("wall.txt", "old\r\n");
+    std::vector<std::string> many(10, "a line past the limit");
+    struct Case {
+        const char* what;
+        int number;
+        std::function<void()> operation;
+    } cases[] = {
+        {"a directory read", 75, [] { ReadLines("adir", 1); }},
+        {"a FIFO read", 75, [] { ReadAllLines("fifo", 5); }},
+        {"a directory read whole", 75, [] { ReadLastLines("adir", 5); }},
+        {"another program's directory", 75, [] { ReadFileBytes("adir", 100); }},
+        {"another program's FIFO", 75, [] { ReadFileBytes("fifo", 100); }},
+        {"a directory appended to", 75, [] { AppendFile log("adir"); }},
+        {"a new file too long", 61, [&] { CreateNewFile("new.txt", many); }},
+        {"a replace too long", 61, [&] { ReplaceFile("wall.txt", many); }},
+        {"a published file too long", 61, [&] { PublishNewFile("message.msg", std::string(200, 'x')); }},
+    };
+    std::vector<std::string> before = NamesHere();
+    std::size_t open = OpenDescriptors();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            FileSizeLimit limit(64);
+            EXPECT_EQ(FailureOf(c.operation), c.number);
+        }
+        EXPECT_EQ(OpenDescriptors(), open);
+        EXPECT_EQ(NamesHere(), before);
+    }
+    EXPECT_EQ(ReadFile("wall.txt"), "old\r\n");
+}
+
+TEST_F(DosFilesTest, APublishedFileTakesOnlyAFreeNameAndLeavesNothingBeside) {
+    EXPECT_TRUE(PublishNewFile("message.msg", "first"));
+    EXPECT_FALSE(PublishNewFile("message.msg", "second"));
+    EXPECT_EQ(ReadFile("message.msg"), "first");
+    EXPECT_EQ(NamesHere(), std::vector<std::string>{"message.msg"});
+    EXPECT_EQ(ReadFileBytes("message.msg", 3), "fir");
 }

@@ -128,6 +128,6 @@ TEST_F(IdleWaitTest, AKeyInTheLastIdleSecondIsStillTaken) {
     WriteRemoteDropFile();
     scripted.CallerSends(menu + 180.9, "q");  // 180 whole seconds: not yet past the limit
     Run();
-    EXPECT_EQ(LogLines()[2], "      Caller selected Quit");
+    EXPECT_EQ(LogLines().at(2), "      Caller selected Quit");
     EXPECT_FALSE(ScreenShows("Caller Inactivity Timeout!"));
 }

@@ -6,6 +6,8 @@
 #include "support/CallFixture.h"
 #include "support/ScreenRows.h"
 
+#include <cmath>
+
 namespace {
 
 class LineEditorTest : public CallFixture {
@@ -96,6 +98,41 @@ TEST_F(LineEditorTest, TheCallersTypingDoesNotRearmTheWarning) {
     EXPECT_EQ(CountOf(scripted.sent, "You have one minute"), 1u);
 }
 
+// The editor's warning is a second later than the key wait's: a key in the
+// 120th idle second comes before it, one in the 121st after it.
+TEST_F(LineEditorTest, TheWarningComesAtTheHundredAndTwentyFirstIdleSecond) {
+    struct Case {
+        double keyAt;  // idle seconds, from a whole second
+        std::size_t warnings;
+    } cases[] = {{120.0, 0}, {120.5, 0}, {120.99, 0}, {121.0, 1}, {121.5, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyAt);
+        scripted.now = std::floor(scripted.now) + 10;
+        StartIdleClock();
+        scripted.sent.clear();
+        scripted.CallerSends(scripted.now + c.keyAt, "a");
+        scripted.CallerSends(scripted.now + c.keyAt + 1, "\r");
+        EXPECT_EQ(ReadLine(), "a");
+        EXPECT_EQ(CountOf(scripted.sent, "You have one minute"), c.warnings);
+    }
+}
+
+// A key of the sysop's rearms the warning: the caller idle again after it
+// is warned again, 121 seconds after the key, with the text so far.
+TEST_F(LineEditorTest, ALocalKeyRearmsTheWarning) {
+    std::size_t warnings = 0, warningsBeforeSecond = 0;
+    scripted.SysopTypes(start + 130, "x");
+    auto count = [&] { return CountOf(scripted.sent, "You have one minute"); };
+    scripted.Do(start + 130 + 120.5, [&] { warningsBeforeSecond = count(); });
+    scripted.Do(start + 130 + 121.5, [&] { warnings = count(); });
+    EXPECT_THROW(ReadLine(), CallEnded);
+    EXPECT_EQ(warningsBeforeSecond, 1u);
+    EXPECT_EQ(warnings, 2u);
+    EXPECT_EQ(count(), 2u);
+    EXPECT_NE(scripted.sent.rfind(E("[1;37m") + "x" + E("[0m")), std::string::npos);
+    EXPECT_DOUBLE_EQ(scripted.now, start + 130 + 181);
+}
+
 TEST_F(LineEditorTest, RipCallersTypeInWhiteOnRed) {
     call.ripMode = true;
     EXPECT_EQ(Type({"a", "\b"}), "");
@@ -104,27 +141,41 @@ TEST_F(LineEditorTest, RipCallersTypeInWhiteOnRed) {
 }
 
 // A board that serves a UTF-8 terminal passes the caller's keys through as
-// UTF-8; each case is the bytes as they come, one piece a second.
+// UTF-8, while a code page 437 caller's keys can make the same bytes; each
+// case is the bytes as they come, one piece a second, from a terminal that
+// has typed no UTF-8 letter yet in the call, or one that has.
 TEST_F(LineEditorTest, UtfEightLettersOfTheEditorsRangeAreTakenAsTheirCode) {
     struct Case {
         const char* what;
         std::vector<std::string> pieces;
         std::string line;
+        std::string lineOnceUtf8;
     } cases[] = {
-        {"a letter in one piece", {"Caf\xC3\xA9"}, "Caf\x82"},
-        {"a letter split over two reads", {"Caf", "\xC3", "\xA9"}, "Caf\x82"},
-        {"a code page 437 caller's own letter", {"Caf\x82"}, "Caf\x82"},
-        {"a letter beyond the range", {"a\xC3\xB1" "b"}, "ab"},  // ñ is 164
-        {"the euro sign, whose middle byte is 0x82", {"a\xE2\x82\xAC" "b"}, "ab"},
-        {"four bytes", {"a\xF0\x9F\x98\x80" "b"}, "ab"},
-        {"an overlong form of a letter", {"a\xE0\x83\xA9" "b"}, "ab"},
-        {"a lead byte broken off by a letter", {"\xC3" "a"}, "a"},
-        {"a lead byte breaking into another", {"\xC3\xC3\xA9"}, "\x82"},
-        {"continuation bytes without a lead", {"\xA9\x82"}, "\x82"},
+        {"a letter in one piece", {"Caf\xC3\xA9"}, "Caf\x82", "Caf\x82"},
+        {"a capital whose last byte is a letter of its own", {"\xC3\x87" "a"}, "\x80" "a", "\x80" "a"},
+        {"a code page 437 caller's own letter", {"Caf\x82"}, "Caf\x82", "Caf\x82"},
+        // ╟ (ignored) and Ç; no letter of the range in UTF-8.
+        {"two keys that make a sequence, together", {"\xC7\x80"}, "\x80", ""},
+        {"two keys that make a sequence, one after the other", {"\xC7", "\x80"}, "\x80", "\x80"},
+        {"a letter split over two reads", {"Caf", "\xC3", "\xA9"}, "Caf", "Caf"},
+        {"a letter beyond the range", {"a\xC3\xB1" "b"}, "ab", "ab"},  // ñ is 164
+        {"the euro sign, whose middle byte is 0x82", {"a\xE2\x82\xAC" "b"}, "a\x82" "b", "ab"},
+        {"four bytes", {"a\xF0\x9F\x98\x80" "b"}, "a\x80" "b", "ab"},
+        {"an overlong form of a letter", {"a\xE0\x83\xA9" "b"}, "a\x83" "b", "ab"},
+        {"a lead byte broken off by a letter", {"\xC3" "a"}, "a", "a"},
+        {"a lead byte breaking into another", {"\xC3\xC3\xA9"}, "\x82", "\x82"},
+        {"continuation bytes without a lead", {"\xA9\x82"}, "\x82", "\x82"},
     };
     for (const auto& c : cases) {
+        call.callerSentUtf8 = false;
         start = scripted.now;
         EXPECT_EQ(Type(c.pieces), c.line) << c.what;
+        // The terminal's first UTF-8 letter, in an earlier line of the call.
+        call.callerSentUtf8 = false;
+        start = scripted.now;
+        ASSERT_EQ(Type({"\xC3\xBC"}), "\x81");
+        start = scripted.now;
+        EXPECT_EQ(Type(c.pieces), c.lineOnceUtf8) << c.what << ", once UTF-8";
     }
 }
 

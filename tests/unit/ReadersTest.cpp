@@ -1,7 +1,6 @@
 // The readers of numbers, dates and times that every file and screen uses.
-#include "call/DropFile.h"
+#include "state/DateTexts.h"
 #include "state/NumberReader.h"
-#include "io/StatusRows.h"
 #include "platform/Desqview.h"
 #include "platform/Failure.h"
 

@@ -4,6 +4,7 @@
 #include "screens/RipScenes.h"
 #include "support/CallFixture.h"
 #include "wall/ShowWall.h"
+#include "wall/TextWall.h"
 #include "support/ScreenRows.h"
 
 namespace {
@@ -95,7 +96,7 @@ TEST_F(RipCallTest, TheMenuIsTheTitleSceneAndTheSysopSeesText) {
     EXPECT_TRUE(Sent(kRipClear + Scene(TitleScene())));
     EXPECT_FALSE(Sent("Version: "));
     EXPECT_FALSE(Sent(" Quit, I've seen enough..."));
-    EXPECT_EQ(LogLines()[2], "  Caller using RIP compatible terminal. Using RIP Graphics.");
+    EXPECT_EQ(LogLines().at(2), "  Caller using RIP compatible terminal. Using RIP Graphics.");
     // The goodbye starts with a RIP screen clear.
     EXPECT_TRUE(Sent(kRipClear + "\r\n\r\n" + E("[1;37m") + " This door was made in Oregon! "));
     const TextScreen& s = scripted.screen;
@@ -172,5 +173,5 @@ TEST_F(RipCallTest, HangingUpAtTheQuestionPostsNothing) {
     EXPECT_TRUE(ScreenShows(" Send Anonymously? <y/N>? "));
     EXPECT_EQ(SplitCrLf(ReadFile("DAUBRITE.DAT")), std::vector<std::string>(20, ""));
     auto log = LogLines();
-    EXPECT_EQ(log[log.size() - 2], "      Caller Dropped Carrier!");
+    EXPECT_EQ(log.at(log.size() - 2), "      Caller Dropped Carrier!");
 }

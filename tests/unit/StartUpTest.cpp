@@ -129,7 +129,7 @@ TEST_F(StartUpTest, NoArgumentIsError201) {
 TEST_F(StartUpTest, TheCommandTailIsTrimmedAndUpperCased) {
     scripted.SysopTypes(scripted.now + 1, "q");
     Run("   daubrite.cfg  ");
-    EXPECT_EQ(LogLines()[2], "      Caller selected Quit");
+    EXPECT_EQ(LogLines().at(2), "      Caller selected Quit");
 }
 
 TEST_F(StartUpTest, BadFilesEndTheCallThroughTheFailureHandler) {

@@ -2,6 +2,7 @@
 #include "state/CallState.h"
 #include "support/CallFixture.h"
 #include "wall/ShowWall.h"
+#include "wall/TextWall.h"
 #include "wall/WallEntry.h"
 #include "support/ScreenRows.h"
 
@@ -110,16 +111,16 @@ TEST_F(ShowWallTest, EachLineTakesTheColourOfItsNumber) {
                            "[1;31m", "[1;31m", "[1;32m", "[1;32m", "[1;33m", "[1;33m", "[1;5;31m",
                            "[1;5;32m"};
     std::string lines = E("[0;30;41m") + TopBrickRow() + E("[0m") + E("[1;33m") + "\r\n" + E("[0m");
-    // The table holds the newest 22 lines, the wall's bottom.
+    // The table holds the first 22 lines, read from the wall's top.
     for (int k = 1; k <= 22; ++k)
-        lines += E(codes[k - 1]) + "line " + std::to_string(k + 2) + "\r\n" + E("[0m");
+        lines += E(codes[k - 1]) + "line " + std::to_string(k) + "\r\n" + E("[0m");
     lines += E("[0;30;41m") + BottomBrickRow() + E("[0m") + E("[1;33m") + "\r\n" + E("[0m") +
              "\r\n" + E("[1;37m") + "  < ENTER >" + E("[0m");
     std::string erase;
     for (int i = 0; i < 10; ++i) erase += E("[1D") + " " + E("[1D");
     EXPECT_NE(scripted.sent.find(lines + erase), std::string::npos);
-    for (const char* before : {"line 1\r", "line 2\r"})  // beyond the view table
-        EXPECT_EQ(scripted.sent.find(before), std::string::npos) << before;
+    for (const char* after : {"line 23\r", "line 24\r"})  // beyond the view table
+        EXPECT_EQ(scripted.sent.find(after), std::string::npos) << after;
 }
 
 TEST_F(ShowWallTest, AnEmptyWallShowsTheBricksTogether) {
@@ -152,8 +153,8 @@ TEST_F(ShowWallTest, AWallRemovedDuringTheCallIsFileNotFound) {
     scripted.CallerSends(start + 1, "r");
     Run();
     auto log = LogLines();
-    EXPECT_EQ(log[log.size() - 4].substr(0, 10), "ERROR  53 ");
-    EXPECT_EQ(log[log.size() - 3], " File Not Found.");
+    EXPECT_EQ(log.at(log.size() - 4).substr(0, 10), "ERROR  53 ");
+    EXPECT_EQ(log.at(log.size() - 3), " File Not Found.");
 }
 
 TEST(WallSplit, FindsEntriesByTheirDateLines) {

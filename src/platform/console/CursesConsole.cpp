@@ -151,7 +151,7 @@ CursesConsole::CursesConsole(bool useTerminal) {
                 init_pair(static_cast<short>(fg * 8 + bg), CursesColourOf(fg), kCursesColour[bg]);
 }
 
-CursesConsole::~CursesConsole() { Close(); }
+CursesConsole::~CursesConsole() { GiveBack(nullptr); }
 
 bool CursesConsole::OpenTerminal() {
     inFd_ = OpenOwn(0);
@@ -242,11 +242,13 @@ void CursesConsole::TakeSize() {
     clearok(curscr, TRUE);
 }
 
-void CursesConsole::Close() {
+void CursesConsole::Close(const TextScreen& last) { GiveBack(&last); }
+
+void CursesConsole::GiveBack(const TextScreen* last) {
     if (!term_) return;
     double giveUp = SteadySeconds() + kCloseSeconds;
     if (live_) FlushUntil(giveUp);
-    if (live_ && pending_.empty() && platform.screen) Show(*platform.screen);
+    if (live_ && pending_.empty() && last) Show(*last);
     curs_set(1);
     bool usesAlternateScreen = Defined(tigetstr("smcup"));
     endwin();
@@ -262,8 +264,7 @@ void CursesConsole::Close() {
     // prompt on the row below its last: on a terminal without a screen of
     // its own, in place of what curses left.
     if (!usesAlternateScreen) PutCapability("clear");
-    if (platform.screen)
-        LeaveScreenBehind(LastScreen(*platform.screen, terminalRows_ - 1, COLS, Notices()));
+    if (last) LeaveScreenBehind(LastScreen(*last, terminalRows_ - 1, COLS, Notices()));
     if (live_) {
         TakeRendered();
         pending_ += collected;

@@ -30,11 +30,13 @@ public:
     bool ShowDue(const TextScreen& screen) override;
     int OutputHandle() const override { return live_ && !pending_.empty() ? outFd_ : -1; }
     bool Shows() const override { return live_; }
-    // Gives the terminal back as it was, with the door's last screen (the
-    // platform's) on it above the shell's prompt.
-    void Close();
+    // Gives the terminal back as it was, with `last`, the door's last
+    // screen, on it above the shell's prompt.
+    void Close(const TextScreen& last);
 
 private:
+    // Without `last` the terminal is given back with whatever it shows.
+    void GiveBack(const TextScreen* last);
     bool OpenTerminal();
     bool OpenCurses();
     void SizeForCurses() const;

@@ -1,10 +1,12 @@
 #include "platform/files/AtomicReplace.h"
 
 #include "platform/Failure.h"
+#include "platform/files/Descriptor.h"
 #include "platform/files/DosNames.h"
 #include "platform/files/DosWriters.h"
 #include "platform/files/GroupShare.h"
 #include "platform/files/Leftovers.h"
+#include "platform/files/TemporaryFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -22,16 +24,16 @@ void KeepGroup(int fd, gid_t group) {
 }
 
 // A new file of its own for `path`'s replacement; `shared` with the
-// directory's group when it replaces no file.
-std::pair<int, std::string> CreateTemporary(const std::string& path, mode_t mode, bool shared) {
+// directory's group when it takes nothing from the file it replaces.
+TemporaryFile CreateTemporary(const std::string& path, mode_t mode, bool shared) {
     for (int tries = 0;; ++tries) {
-        std::string temp = NameBeside(path, kTemporaryMark);
-        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            if (shared) ShareWithGroup(fd, temp);
-            return {fd, temp};
+        std::string name = NameBeside(path, kTemporaryMark);
+        Descriptor fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (fd.IsOpen()) {
+            if (shared) ShareWithGroup(fd.Get(), name);
+            return {std::move(fd), name};
         }
-        if (errno != EEXIST || tries == 100) FailOn(temp, errno);
+        if (errno != EEXIST || tries == 100) FailOn(name, errno);
     }
 }
 
@@ -46,42 +48,51 @@ void KeepModeAndOwner(int fd, const struct stat& old, const std::string& temp) {
     if (fchmod(fd, old.st_mode & 0777) != 0) FailOn(temp, errno);
 }
 
-void ReplaceAt(const std::string& path, const std::string& bytes, bool synced) {
-    // The checks of writing the file in place: a file this process may not
-    // write stays as it is.
-    struct stat old {};
-    bool hadOld = false;
-    int check = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (check >= 0) {
-        hadOld = fstat(check, &old) == 0;
-        close(check);
-    } else if (errno != ENOENT) {
-        FailOn(path, errno);
+// The checks of writing the file in place: a file this process may not
+// write stays as it is. True when a file stands there, `old` its status.
+bool CheckOld(const std::string& path, struct stat& old) {
+    Descriptor check(open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!check.IsOpen()) {
+        if (errno != ENOENT) FailOn(path, errno);
+        return false;
     }
+    return fstat(check.Get(), &old) == 0;
+}
+
+// Only a plain file of one link that is this user's (or any, for the
+// superuser, who gives it back to its owner) passes its mode on: through a
+// link, a second name or another user's file, the new file would take a
+// mode that someone else chose (a world-writable one, or a device's).
+bool PassesItsModeOn(const std::string& path, struct stat& named) {
+    return lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_nlink == 1 &&
+           (named.st_uid == geteuid() || geteuid() == 0);
+}
+
+void ReplaceAt(const std::string& path, const std::string& bytes, bool synced) {
+    struct stat old {};
+    bool keepOld = CheckOld(path, old) && PassesItsModeOn(path, old);
     // What a writer that ended between writing and renaming left behind.
     RemoveOldFilesBeside(path, kTemporaryMark);
-    auto [fd, temp] = CreateTemporary(path, hadOld ? 0600 : 0666, !hadOld);
-    try {
-        if (hadOld) KeepModeAndOwner(fd, old, temp);
-        WriteAll(fd, bytes, path);
-        if (synced && fsync(fd) != 0) FailOn(path, errno);
-    } catch (...) {
-        close(fd);
-        unlink(temp.c_str());
-        throw;
-    }
-    close(fd);
-    if (rename(temp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        unlink(temp.c_str());
-        FailOn(path, err);
-    }
+    TemporaryFile temp = CreateTemporary(path, keepOld ? 0600 : 0666, !keepOld);
+    if (keepOld) KeepModeAndOwner(temp.Fd(), old, temp.Path());
+    WriteAll(temp.Fd(), bytes, path);
+    if (synced && fsync(temp.Fd()) != 0) FailOn(path, errno);
+    temp.CloseDescriptor();
+    if (rename(temp.Path().c_str(), path.c_str()) != 0) FailOn(path, errno);
+    temp.Keep();
 }
 
 }  // namespace
 
 void ReplaceFile(const std::string& dosName, const std::vector<std::string>& lines) {
     ReplaceFileBytes(dosName, JoinLines(lines));
+}
+
+void RequireReplaceable(const std::string& dosName) {
+    OnFile(dosName, [&] {
+        struct stat old {};
+        CheckOld(ResolvePath(dosName), old);
+    });
 }
 
 void ReplaceFileBytes(const std::string& dosName, const std::string& bytes, bool synced) {

@@ -82,12 +82,6 @@ bool FileExists(const std::string& dosName) {
     return stat(OnFile(dosName, [&] { return ResolvePath(dosName); }).c_str(), &st) == 0;
 }
 
-std::string DirectoryOf(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string AbsolutePath(const std::string& path) {
     if (path.empty() || path[0] == '/') return path;
     char here[4096];

@@ -13,8 +13,5 @@ std::string ResolvePath(const std::string& dosName);
 
 bool FileExists(const std::string& dosName);
 
-// The directory part of a POSIX path: "." for a bare name.
-std::string DirectoryOf(const std::string& path);
-
 // `path` from the root, for telling the sysop where a file was looked for.
 std::string AbsolutePath(const std::string& path);

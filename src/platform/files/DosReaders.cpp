@@ -1,6 +1,7 @@
 #include "platform/files/DosReaders.h"
 
 #include "platform/Failure.h"
+#include "platform/files/Descriptor.h"
 #include "platform/files/DosNames.h"
 #include "platform/files/FreshReads.h"
 
@@ -17,18 +18,17 @@ namespace {
 // Opens a file for reading without ever waiting in open(): a FIFO or a
 // device in a file's place is no file and fails at once; `st` is the open
 // file's. A refused open is its failure, or -1 with the failure in
-// `refused` when that is given.
-int OpenForReading(const std::string& path, struct stat& st, DoorFailure* refused = nullptr) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+// `refused` when that is given. Links are followed: a board may well keep
+// its drop file or a configuration as a link, and reading writes nothing.
+Descriptor OpenForReading(const std::string& path, struct stat& st, DoorFailure* refused = nullptr) {
+    Descriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.IsOpen()) {
         if (!refused) FailOn(path, errno);
         *refused = DoorFailure{FailureFromErrno(errno, path), {}, path, std::strerror(errno)};
-        return -1;
+        return fd;
     }
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
+    if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
         FailOn(path, kNoFileAccessFailure, "not a regular file");
-    }
     return fd;
 }
 
@@ -81,9 +81,7 @@ off_t ReadPass(int fd, const std::string& path, off_t offset, std::size_t budget
         ssize_t n = pread(fd, buf, std::min(sizeof buf, budget), offset);
         if (n < 0) {
             if (errno == EINTR) continue;
-            int err = errno;
-            close(fd);
-            FailOn(path, err);
+            FailOn(path, errno);
         }
         if (n == 0) break;
         offset += n;
@@ -101,7 +99,8 @@ std::vector<std::string> ReadBounded(const std::string& dosName, std::size_t lim
                                      DoorFailure* whole = nullptr) {
     std::string path = ResolvePath(dosName);
     struct stat st {};
-    int fd = OpenForReading(path, st, whole);
+    Descriptor file = OpenForReading(path, st, whole);
+    int fd = file.Get();
     if (fd < 0) {
         // A link to nowhere is there, and holds no line.
         struct stat named {};
@@ -123,7 +122,6 @@ std::vector<std::string> ReadBounded(const std::string& dosName, std::size_t lim
         lines = Lines('\r', limit, keepLast, offset > 0);
         reached = ReadPass(fd, path, offset, budget, lines);
     }
-    close(fd);
     bool cutShort = reached < size && reached - offset < static_cast<off_t>(budget) && !lines.Full();
     if (whole && cutShort) *whole = DoorFailure{kPastEndFailure, dosName, path, "read short of its size"};
     return {std::make_move_iterator(lines.kept.begin()), std::make_move_iterator(lines.kept.end())};
@@ -150,12 +148,24 @@ std::vector<std::string> ReadLastLines(const std::string& dosName, std::size_t l
     return OnFile(dosName, [&] { return ReadBounded(dosName, limit, true); });
 }
 
-WholeRead ReadWholeLastLines(const std::string& dosName, std::size_t limit) {
+namespace {
+
+WholeRead ReadWhole(const std::string& dosName, std::size_t limit, bool keepLast) {
     WholeRead read;
-    read.lines = OnFile(dosName, [&] { return ReadBounded(dosName, limit, true, &read.failure); });
+    read.lines = OnFile(dosName, [&] { return ReadBounded(dosName, limit, keepLast, &read.failure); });
     if (read.failure.number != 0) {
         if (read.failure.name.empty()) read.failure.name = dosName;
         read.lines.clear();
     }
     return read;
+}
+
+}  // namespace
+
+WholeRead ReadWholeLastLines(const std::string& dosName, std::size_t limit) {
+    return ReadWhole(dosName, limit, true);
+}
+
+WholeRead ReadWholeFirstLines(const std::string& dosName, std::size_t limit) {
+    return ReadWhole(dosName, limit, false);
 }

@@ -39,3 +39,5 @@ struct WholeRead {
     DoorFailure failure{0, {}, {}, {}};
 };
 WholeRead ReadWholeLastLines(const std::string& dosName, std::size_t limit);
+// The same of the first `limit` lines, as ReadAllLines gives them.
+WholeRead ReadWholeFirstLines(const std::string& dosName, std::size_t limit);

@@ -1,23 +1,20 @@
 #include "platform/files/DosWriters.h"
 
+#include "platform/CrLf.h"
 #include "platform/Failure.h"
 #include "platform/files/DosNames.h"
 #include "platform/files/GroupShare.h"
+#include "platform/files/TemporaryFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <ctime>
 #include <unistd.h>
-
-namespace {
-
-const char kCrLf[] = "\r\n";
-
-}  // namespace
 
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string bytes;
-    for (const auto& line : lines) bytes += line + kCrLf;
+    for (const auto& line : lines) bytes += line + CRLF;
     return bytes;
 }
 
@@ -37,20 +34,16 @@ void WriteAll(int fd, const std::string& bytes, const std::string& path) {
 namespace {
 
 bool CreateNewFileAt(const std::string& path, const std::vector<std::string>& lines) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    Descriptor fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd.IsOpen()) {
         if (errno == EEXIST) return false;
         FailOn(path, errno);
     }
-    ShareWithGroup(fd, path);
-    try {
-        WriteAll(fd, JoinLines(lines), path);
-    } catch (...) {
-        close(fd);
-        unlink(path.c_str());
-        throw;
-    }
-    close(fd);
+    // Only a whole file stays under the name.
+    TemporaryFile made(std::move(fd), path);
+    ShareWithGroup(made.Fd(), path);
+    WriteAll(made.Fd(), JoinLines(lines), path);
+    made.Keep();
     return true;
 }
 
@@ -60,61 +53,97 @@ bool CreateNewFile(const std::string& dosName, const std::vector<std::string>& l
     return OnFile(dosName, [&] { return CreateNewFileAt(ResolvePath(dosName), lines); });
 }
 
+namespace {
+
+// Why a file of this status is not appended to; empty when it may be. A
+// second link may be a file anywhere else on the disk, which would take the
+// door's lines as well as a symbolic link would.
+std::string AppendRefusal(const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    if (st.st_nlink > 1) return "a second name of a file (" + std::to_string(st.st_nlink) + " links)";
+    return {};
+}
+
+}  // namespace
+
+std::string WhyNotAppended(const std::string& dosName) {
+    struct stat st {};
+    if (lstat(ResolvePath(dosName).c_str(), &st) != 0) return {};
+    return AppendRefusal(st);
+}
+
 AppendFile::AppendFile(const std::string& dosName) : name_(dosName) {
     OnFile(name_, [&] {
         path_ = ResolvePath(dosName);
         // Only a file of its own under the name is appended to: a link
         // planted there is not followed (nor a missing target created), a
-        // FIFO never waited for, and anything that is no regular file is
-        // failure 75.
-        fd_ = open(path_.c_str(),
-                   O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        // FIFO never waited for, and anything that is no regular file of
+        // one link is failure 75. It is opened for reading too, to see how
+        // the file ends, where its mode lets this process read it.
+        constexpr int kFlags = O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        fd_ = Descriptor(open(path_.c_str(), O_RDWR | kFlags, 0666));
+        readable_ = fd_.IsOpen();
+        if (!fd_.IsOpen() && errno == EACCES) fd_ = Descriptor(open(path_.c_str(), O_WRONLY | kFlags, 0666));
         struct stat st {};
-        if (fd_ < 0) {
+        if (!fd_.IsOpen()) {
             int err = errno;
             if (lstat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) FailOn(path_, kNoFileAccessFailure, "not a regular file");
             FailOn(path_, err);
         }
-        if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::string refusal = fstat(fd_.Get(), &st) == 0 ? AppendRefusal(st) : "not a regular file";
+        if (!refusal.empty()) {
             Close();
-            FailOn(path_, kNoFileAccessFailure, "not a regular file");
+            FailOn(path_, kNoFileAccessFailure, refusal);
         }
         // A log this process has just created is still empty and its own.
-        if (st.st_size == 0 && st.st_uid == geteuid()) ShareWithGroup(fd_, path_);
+        if (st.st_size == 0 && st.st_uid == geteuid()) ShareWithGroup(fd_.Get(), path_);
     });
 }
 
-AppendFile::AppendFile(AppendFile&& other) noexcept
-    : fd_(other.fd_), name_(std::move(other.name_)), path_(std::move(other.path_)) {
-    other.fd_ = -1;
-}
+void AppendFile::WriteLine(const std::string& line) { WriteLines({line}); }
 
-AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        fd_ = other.fd_;
-        name_ = std::move(other.name_);
-        path_ = std::move(other.path_);
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
-AppendFile::~AppendFile() { Close(); }
-
-void AppendFile::WriteLine(const std::string& line) {
-    if (fd_ < 0) Fail(kFileNotOpenFailure);
-    std::string bytes = line + kCrLf;
+void AppendFile::WriteLines(const std::vector<std::string>& lines) {
+    if (!fd_.IsOpen()) Fail(kFileNotOpenFailure);
+    std::string bytes = JoinLines(lines);
+    // A file left with a cut line (by another program, or a disk that
+    // filled) gets its line end first, so that the record starts a line.
+    if (!EndsWithLineEnd()) bytes.insert(0, CRLF);
     ssize_t n;
     do {
-        n = write(fd_, bytes.data(), bytes.size());
+        n = write(fd_.Get(), bytes.data(), bytes.size());
     } while (n < 0 && errno == EINTR);
-    if (n < 0) OnFile(name_, [&] { FailOn(path_, errno); });
-    if (static_cast<std::size_t>(n) != bytes.size())
-        OnFile(name_, [&] { FailOn(path_, kDiskFullFailure, "the disk took only part of the line"); });
+    if (n >= 0 && static_cast<std::size_t>(n) == bytes.size()) return;
+    int err = n < 0 ? errno : 0;
+    if (n > 0) TakeBack(static_cast<off_t>(n));
+    if (err != 0) OnFile(name_, [&] { FailOn(path_, err); });
+    OnFile(name_, [&] { FailOn(path_, kDiskFullFailure, "the disk took only part of the record"); });
 }
 
-void AppendFile::Close() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
+// Another node's write under way may show a size inside its record: an end
+// without CR LF counts only when the size stays the same for a moment.
+bool AppendFile::EndsWithLineEnd() const {
+    off_t seen = -1;
+    for (int look = 0; look < 5; ++look) {
+        struct stat st {};
+        if (!readable_ || fstat(fd_.Get(), &st) != 0 || st.st_size == 0) return true;
+        char tail[2] = {};
+        ssize_t n = pread(fd_.Get(), tail, sizeof tail, st.st_size >= 2 ? st.st_size - 2 : 0);
+        if (n == 2 && tail[0] == '\r' && tail[1] == '\n') return true;
+        if (st.st_size == seen) return false;
+        seen = st.st_size;
+        timespec moment{0, 2'000'000};
+        nanosleep(&moment, nullptr);
+    }
+    return true;
 }
+
+// The part of a record that went out is cut off again, while nothing has
+// been appended behind it: another node's line there stays whole.
+void AppendFile::TakeBack(off_t written) {
+    off_t end = lseek(fd_.Get(), 0, SEEK_CUR);
+    struct stat st {};
+    if (end < written || fstat(fd_.Get(), &st) != 0 || st.st_size != end) return;
+    [[maybe_unused]] int cut = ftruncate(fd_.Get(), end - written);
+}
+
+void AppendFile::Close() { fd_.Close(); }

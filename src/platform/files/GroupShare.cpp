@@ -1,6 +1,6 @@
 #include "platform/files/GroupShare.h"
 
-#include "platform/files/DosNames.h"
+#include "platform/files/PathParts.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

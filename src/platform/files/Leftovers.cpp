@@ -1,7 +1,7 @@
 #include "platform/files/Leftovers.h"
 
 #include "platform/Failure.h"
-#include "platform/files/DosNames.h"
+#include "platform/files/PathParts.h"
 
 #include <cerrno>
 #include <cstring>

@@ -3,6 +3,7 @@
 #include "platform/line/Events.h"
 #include "platform/line/Signals.h"
 #include "platform/Failure.h"
+#include "platform/StandardStreams.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -83,6 +84,11 @@ void TermiosPort::OpenPort(int port, Handshake handshake) {
 }
 
 void TermiosPort::OpenStreams() {
+    // Without them no caller is there: the call ends at once, not after its
+    // inactivity limit.
+    for (int fd : {0, 1})
+        if (std::string why = WhyNoStandardStream(fd); !why.empty())
+            throw DoorFailure{kNoDeviceFailure, fd == 0 ? "standard input" : "standard output", {}, why};
     inFd_ = fcntl(0, F_DUPFD_CLOEXEC, 3);
     outFd_ = fcntl(1, F_DUPFD_CLOEXEC, 3);
     if (inFd_ < 0 || outFd_ < 0) Fail(kNoDeviceFailure);
