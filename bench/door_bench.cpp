@@ -1,10 +1,13 @@
-// Measures what the door costs with and without the sysop's console: the
-// answer time to a key on the caller's line and the processor time of
-// read-the-wall cycles, for two doors side by side, one headless and one
-// with a console attached (a pseudo-terminal that is drained), their keys
-// interleaved with those of a trivial echo on a pseudo-terminal, the floor
-// of any answer; then the wakeups and processor share of a door idle at the
-// menu. Run: build/door_bench
+// Measures what the door costs beside a floor, the least the same job
+// needs: a process that reads the wall file and writes the door's own wall
+// screen in one write. Two doors, one headless and one with a sysop's
+// console attached (a pseudo-terminal that is drained), and the floor run
+// read-the-wall cycles side by side on a full wall of ten entries, their
+// keys interleaved: the time from "r" to the first and to the last byte of
+// the wall screen, and the processor time per cycle. Then three doors idle
+// at the menu (headless, with a console, and on a line with modem lines)
+// for their wakeups and processor share.
+// Run: build/door_bench [IDLE-SECONDS]   (60 by default)
 #include "support/DoorProcess.h"
 
 #include <algorithm>
@@ -13,6 +16,8 @@
 #include <csignal>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <sys/wait.h>
@@ -22,9 +27,8 @@
 
 namespace {
 
-const std::string kPromptEnd = "\x1b[1;35m>uit? \x1b[0m";
 constexpr int kCycles = 400;
-constexpr int kIdleSeconds = 20;
+const std::string kWallEnd = "< ENTER >\x1b[0m";
 
 // Processor time of a process, in seconds, to the nanosecond.
 double ProcessorSeconds(int pid) {
@@ -34,13 +38,17 @@ double ProcessorSeconds(int pid) {
     return nanoseconds / 1e9;
 }
 
-// How often the process has gone to sleep of its own accord.
-long Wakeups(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
-    return -1;
+// Ten entries of a full line each, with long signatures.
+std::string FullWall() {
+    std::string wall;
+    for (int k = 1; k <= 10; ++k) {
+        std::string text = "Entry " + std::to_string(k) + " of a full wall, ";
+        text += std::string(76 - text.size(), 'x');
+        std::string signature = "      A CALLER OF NODE " + std::to_string(k);
+        wall += " " + text + "\r\n" + signature + std::string(36 - signature.size(), ' ') +
+                "12-01-2026\r\n";
+    }
+    return wall;
 }
 
 // Reads the console away as a terminal would, so the door never waits on it.
@@ -72,57 +80,97 @@ private:
     std::thread thread_;
 };
 
-// The least an answer to a key can cost: a process that reads a byte from
-// its pseudo-terminal and writes it back, and nothing else.
-class TrivialEcho {
+// When an answer's first and last bytes came, in milliseconds after the key.
+struct Answer {
+    double first = -1;
+    double last = -1;
+};
+
+// Types `key` on the board's end `fd` and reads until `end` has come.
+Answer Ask(int fd, const std::string& key, const std::string& end) {
+    auto start = std::chrono::steady_clock::now();
+    auto since = [&] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    Answer answer;
+    if (write(fd, key.data(), key.size()) != static_cast<ssize_t>(key.size())) return answer;
+    std::string got;
+    char buf[8192];
+    while (got.find(end) == std::string::npos) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0) return Answer{};
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) return Answer{};
+        if (answer.first < 0) answer.first = since();
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+    answer.last = since();
+    return answer;
+}
+
+// Reads what the line holds until `end` has come; the bytes.
+std::string ReadUntilEnd(int fd, const std::string& end) {
+    std::string got;
+    char buf[8192];
+    while (got.find(end) == std::string::npos) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0) return {};
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) return {};
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+    return got;
+}
+
+// The floor of a read-the-wall cycle: on "r" it reads the wall file whole
+// and writes the door's wall screen in one write; on Enter it writes the
+// door's title screen and prompt in one write.
+class Floor {
 public:
-    TrivialEcho() {
+    Floor(const std::string& wallPath, const std::string& wallScreen, const std::string& title) {
         int slave = -1;
         OpenRawPty(master_, slave);
         pid_ = fork();
         if (pid_ == 0) {
             close(master_);
             char c;
-            while (read(slave, &c, 1) == 1)
-                if (write(slave, &c, 1) != 1) break;
+            std::string wall;
+            while (read(slave, &c, 1) == 1) {
+                const std::string& screen = c == 'r' ? wallScreen : title;
+                if (c == 'r') {
+                    int fd = open(wallPath.c_str(), O_RDONLY | O_CLOEXEC);
+                    char buf[8192];
+                    wall.clear();
+                    for (ssize_t n; fd >= 0 && (n = read(fd, buf, sizeof buf)) > 0;)
+                        wall.append(buf, static_cast<std::size_t>(n));
+                    if (fd >= 0) close(fd);
+                }
+                if (write(slave, screen.data(), screen.size()) != static_cast<ssize_t>(screen.size()))
+                    break;
+            }
             _exit(0);
         }
         close(slave);
     }
-    ~TrivialEcho() {
+    ~Floor() {
         close(master_);
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
-    // One byte there and back, in milliseconds; negative when it did not come.
-    double RoundTrip() {
-        auto start = std::chrono::steady_clock::now();
-        char c = 'r';
-        pollfd p{master_, POLLIN, 0};
-        if (write(master_, &c, 1) != 1 || poll(&p, 1, 10000) <= 0 || read(master_, &c, 1) != 1)
-            return -1;
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
-    }
+    int Line() const { return master_; }
+    int Pid() const { return pid_; }
 
 private:
     int master_ = -1;
     int pid_ = -1;
 };
 
-// A remote ANSI call on COM2, waiting at the menu.
-bool StartAtTheMenu(DoorProcess& door, bool withConsole) {
-    door.StartRemoteCall(withConsole);
-    if (door.CallerSees(kPromptEnd)) return true;
-    std::puts("the door did not start");
-    return false;
-}
-
-struct Answers {
+struct Times {
     std::vector<double> ms;
     double Median() const { return At(0.5); }
     double P99() const { return At(0.99); }
-    // The smallest time that `share` of the answers did not exceed.
+    // The smallest time that `share` of the times did not exceed.
     double At(double share) const {
         std::vector<double> sorted = ms;
         std::sort(sorted.begin(), sorted.end());
@@ -131,87 +179,127 @@ struct Answers {
     }
 };
 
-// "r" to a door at the menu: milliseconds until the answer comes, negative
-// when it does not.
-double AnswerToR(DoorProcess& door) {
-    auto start = std::chrono::steady_clock::now();
-    door.CallerTypes("r");
-    if (!door.CallerSees("Let's see")) return -1;
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+// "met", or how far over the target a figure is.
+std::string Verdict(double figure, double target) {
+    if (figure <= target) return "met";
+    char text[64];
+    std::snprintf(text, sizeof text, "NOT met, %.0f%% over", (figure / target - 1) * 100);
+    return text;
 }
 
-// Read-the-wall cycles ("r", the wall, Enter, the title and the prompt) on
-// both doors at once, each "r" and an echo's byte in turn, the one that goes
-// first changing from cycle to cycle, so that the machine's swings fall on
-// all three alike.
+// A remote ANSI call on COM2 with a full wall, waiting at the menu.
+bool StartAtTheMenu(DoorProcess& door, bool withConsole) {
+    door.WriteFile("DAUBRITE.DAT", FullWall());
+    door.StartRemoteCall(withConsole);
+    if (door.CallerSees(kPromptEnd)) return true;
+    std::puts("the door did not start");
+    return false;
+}
+
+// The same on a line with modem lines (the tests' shim), carrier up.
+bool StartOnModemLines(DoorProcess& door) {
+    door.WriteFile("carrier.state", "1");
+    door.WriteRemoteDropFile();
+    door.ConnectCaller(2);
+    door.SetEnv("LD_PRELOAD", MODEM_SHIM);
+    door.SetEnv("MODEM_SHIM_CARRIER", door.dir + "/carrier.state");
+    door.Start({"DAUBRITE.CFG"}, false);
+    if (door.CallerSees(kPromptEnd)) return true;
+    std::puts("the door on modem lines did not start");
+    return false;
+}
+
 void CompareCycles() {
     DoorProcess headless, console;
     if (!StartAtTheMenu(headless, false) || !StartAtTheMenu(console, true)) return;
     ConsoleDrain drain(console.Console());
-    TrivialEcho echo;
-    DoorProcess* doors[2] = {&headless, &console};
-    Answers answers[3];  // headless, with a console, the echo
-    double processorBefore[2] = {ProcessorSeconds(headless.Pid()), ProcessorSeconds(console.Pid())};
+    // The floor writes what the door writes: the screens of a first cycle.
+    headless.CallerTypes("r");
+    std::string wallScreen = ReadUntilEnd(headless.BoardEnd(), kWallEnd);
+    headless.CallerTypes("\r");
+    std::string title = ReadUntilEnd(headless.BoardEnd(), kPromptEnd);
+    if (wallScreen.empty() || title.empty()) return (void)std::puts("no screens from the door");
+    Floor floor(headless.dir + "/DAUBRITE.DAT", wallScreen, title);
+
+    const int lines[3] = {headless.BoardEnd(), console.BoardEnd(), floor.Line()};
+    const int pids[3] = {headless.Pid(), console.Pid(), floor.Pid()};
+    Times first[3], last[3];
+    double processorBefore[3];
+    for (int i = 0; i < 3; ++i) processorBefore[i] = ProcessorSeconds(pids[i]);
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         for (int turn = 0; turn < 3; ++turn) {
             int which = (cycle + turn) % 3;
-            // Each, the echo too, is asleep when its key comes; the door empties
-            // its input right after the prompt.
+            // Each is asleep when its key comes; the door empties its input
+            // right after the prompt.
             usleep(20000);
-            double ms = which == 2 ? echo.RoundTrip() : AnswerToR(*doors[which]);
-            if (ms < 0) return (void)std::puts("keys: no answer");
-            answers[which].ms.push_back(ms);
+            Answer answer = Ask(lines[which], "r", kWallEnd);
+            if (answer.last < 0) return (void)std::puts("r: no wall screen");
+            first[which].ms.push_back(answer.first);
+            last[which].ms.push_back(answer.last);
         }
-        for (DoorProcess* door : doors)
-            if (!door->CallerSees("< ENTER >")) return (void)std::puts("keys: no wall");
         usleep(20000);
-        for (DoorProcess* door : doors) door->CallerTypes("\r");
-        for (DoorProcess* door : doors)
-            if (!door->CallerSees(kPromptEnd)) return (void)std::puts("keys: no prompt");
+        for (int line : lines)
+            if (Ask(line, "\r", kPromptEnd).last < 0) return (void)std::puts("Enter: no prompt");
     }
     usleep(100000);  // the last redraw of the console
-    double processorMs[2];
-    for (int i = 0; i < 2; ++i)
-        processorMs[i] = (ProcessorSeconds(doors[i]->Pid()) - processorBefore[i]) * 1000.0 / kCycles;
-
-    const char* names[3] = {"headless", "with a console", "echo floor"};
-    std::printf("answer to a key, %d keys each, interleaved:\n", kCycles);
+    double processorMs[3];
     for (int i = 0; i < 3; ++i)
-        std::printf("  %-15s median %.3f ms, p99 %.3f ms\n", names[i], answers[i].Median(),
-                    answers[i].P99());
-    std::printf("  with a console / headless: median %.2f (target at most 1.5), p99 %.2f\n",
-                answers[1].Median() / answers[0].Median(), answers[1].P99() / answers[0].P99());
-    std::printf("  headless / echo floor: median %.2f, p99 %.2f\n",
-                answers[0].Median() / answers[2].Median(), answers[0].P99() / answers[2].P99());
-    std::printf("processor time per read-the-wall cycle: %.3f ms headless, %.3f ms with a console "
-                "(ratio %.2f, target at most 3); %ld bytes to the console\n",
-                processorMs[0], processorMs[1], processorMs[1] / processorMs[0], drain.Bytes());
+        processorMs[i] = (ProcessorSeconds(pids[i]) - processorBefore[i]) * 1000.0 / kCycles;
+
+    const char* names[3] = {"headless", "with a console", "floor"};
+    std::printf("\"r\" to the wall screen (ten entries, %zu bytes), %d cycles each, interleaved,\n"
+                "median / p99 in ms:\n", wallScreen.size(), kCycles);
+    for (int i = 0; i < 3; ++i)
+        std::printf("  %-15s first byte %.3f / %.3f, last byte %.3f / %.3f\n", names[i],
+                    first[i].Median(), first[i].P99(), last[i].Median(), last[i].P99());
+    double lastToFloor = last[0].Median() / last[2].Median();
+    double consoleToHeadless = last[1].Median() / last[0].Median();
+    std::printf("  last byte, headless / floor: %.2f (target at most 1.3: %s)\n", lastToFloor,
+                Verdict(lastToFloor, 1.3).c_str());
+    std::printf("  last byte, with a console / headless: %.2f (target at most 1.1: %s)\n",
+                consoleToHeadless, Verdict(consoleToHeadless, 1.1).c_str());
+    std::printf("  first byte, headless / floor: %.2f\n", first[0].Median() / first[2].Median());
+    double processorToFloor = processorMs[0] / processorMs[2];
+    std::printf("processor time per cycle: %.3f ms headless, %.3f ms with a console, %.3f ms floor;\n"
+                "  headless / floor %.2f (target at most 2: %s), with a console / headless %.2f;\n"
+                "  %ld bytes to the console\n",
+                processorMs[0], processorMs[1], processorMs[2], processorToFloor,
+                Verdict(processorToFloor, 2).c_str(), processorMs[1] / processorMs[0], drain.Bytes());
 }
 
-// Two doors idle at the menu side by side, one with a console.
-void IdleAtTheMenu() {
-    DoorProcess headless, console;
-    if (!StartAtTheMenu(headless, false) || !StartAtTheMenu(console, true)) return;
+// Three doors idle at the menu side by side.
+void IdleAtTheMenu(int seconds) {
+    DoorProcess headless, console, modem;
+    if (!StartAtTheMenu(headless, false) || !StartAtTheMenu(console, true) ||
+        !StartOnModemLines(modem))
+        return;
     ConsoleDrain drain(console.Console());
-    usleep(200000);  // the console's first screen drawn
-    double processorBefore[2] = {ProcessorSeconds(headless.Pid()), ProcessorSeconds(console.Pid())};
-    long wakeupsBefore[2] = {Wakeups(headless.Pid()), Wakeups(console.Pid())};
-    std::this_thread::sleep_for(std::chrono::seconds(kIdleSeconds));
-    const char* names[2] = {"headless", "with a console"};
-    int pids[2] = {headless.Pid(), console.Pid()};
-    for (int i = 0; i < 2; ++i) {
-        double used = ProcessorSeconds(pids[i]) - processorBefore[i];
-        std::printf("idle at the menu for %d s, %s: %ld wakeups (target at most 3), %.4f s of "
-                    "processor time, %.3f%% of one core (target below 0.5%%)\n",
-                    kIdleSeconds, names[i], Wakeups(pids[i]) - wakeupsBefore[i], used,
-                    used / kIdleSeconds * 100.0);
+    usleep(300000);  // the console's first screen drawn
+    DoorProcess* doors[3] = {&headless, &console, &modem};
+    double processorBefore[3];
+    long wakeupsBefore[3];
+    for (int i = 0; i < 3; ++i) {
+        processorBefore[i] = ProcessorSeconds(doors[i]->Pid());
+        wakeupsBefore[i] = doors[i]->Wakeups();
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const char* names[3] = {"headless", "with a console", "on modem lines"};
+    std::printf("idle at the menu for %d s:\n", seconds);
+    for (int i = 0; i < 3; ++i) {
+        double used = ProcessorSeconds(doors[i]->Pid()) - processorBefore[i];
+        long wakeups = doors[i]->Wakeups() - wakeupsBefore[i];
+        std::printf("  %-15s %ld wakeups (target 0: %s), %.4f s of processor time, %.3f%% of one "
+                    "core\n",
+                    names[i], wakeups, wakeups == 0 ? "met" : "NOT met", used,
+                    used / seconds * 100.0);
     }
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 60;
     CompareCycles();
-    IdleAtTheMenu();
+    IdleAtTheMenu(idleSeconds > 0 ? idleSeconds : 60);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "call/SetupCheck.h"
 #include "platform/console/CursesConsole.h"
 #include "platform/Platform.h"
+#include "platform/line/Events.h"
 #include "platform/StandardStreams.h"
 #include "platform/line/PollWaiter.h"
 #include "platform/line/Signals.h"
@@ -64,7 +65,8 @@ int Call(const std::string& commandText) {
     CursesConsole console(!TermiosPort::CallerOnStandardIo());
     TermiosPort port(clock, &console);
     PollWaiter waiter(clock, &port, &console, &console, &screen);
-    platform = {&clock, &port, &console, &console, &waiter, &screen};
+    CallEvents events;
+    platform = {&clock, &port, &console, &console, &waiter, &screen, &events};
 
     int code = RunCall(commandText);
     // The screen is shown where the door waits; the ending's last lines too.

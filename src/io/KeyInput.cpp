@@ -29,34 +29,31 @@ void TimeCheck() {
     DrawStatusRows();
 }
 
-bool CallerCharWaiting() {
-    bool waiting = platform.port->CharWaiting();
-    TakeEvents();
-    return waiting;
-}
+bool CallerCharWaiting() { return platform.port->CharWaiting(); }
 
 int ReadCallerChar() { return platform.port->ReadChar(); }
 
 void PurgeInput() { platform.port->PurgeInput(); }
 
-std::string ReadLocalKey() {
-    std::string key = platform.keyboard->ReadKey();
-    TakeEvents();
-    return key;
-}
+std::string ReadLocalKey() { return platform.keyboard->ReadKey(); }
 
-void WaitForInputUntilIdle(int idle) {
-    platform.waiter->WaitForInput(std::trunc(call.idleStart) + idle);
+void WaitForInputUntilIdle(int idle) { WaitForInputUntil(std::trunc(call.idleStart) + idle); }
+
+void WaitForInputUntil(double until) {
+    TakeEvents();
+    platform.waiter->WaitForInput(until);
 }
 
 void WatchWhileWaiting() {
     CallerCharWaiting();
+    TakeEvents();
     EndCallWhenIdleTooLong(IdleSeconds(), "Caller Inactivity Timeout!");
     TimeCheck();
 }
 
 void WatchWhileDoorWaits() {
     CallerCharWaiting();
+    TakeEvents();
     TimeCheck();
 }
 
@@ -75,6 +72,7 @@ void EndCallWhenIdleTooLong(int idle, const std::string& notice) {
 // before it, in the same wait, has shown the warning.
 std::string GetKey() {
     std::string key;
+    bool callerKey = false;
     bool warned = IdleSeconds() > KeyWarningSeconds;
     for (;;) {
         int idle = IdleSeconds();
@@ -86,10 +84,15 @@ std::string GetKey() {
         }
         EndCallWhenIdleTooLong(idle, "Caller Inactivity Timeout!");
         key = ReadLocalKey();
-        if (!key.empty() || CallerCharWaiting()) break;
+        callerKey = CallerCharWaiting();
+        TakeEvents();
+        if (!key.empty() || callerKey) break;
         WaitForInputUntilIdle(warned ? IdleLimitSeconds + 1 : KeyWarningSeconds);
     }
+    // A key that was there at once comes after what was sent before it.
+    FlushToCaller();
     TimeCheck();
-    if (CallerCharWaiting()) key = std::string(1, static_cast<char>(ReadCallerChar()));
+    // The caller's character found waiting is still there: nothing has read it.
+    if (callerKey) key = std::string(1, static_cast<char>(ReadCallerChar()));
     return UpperCase(key);
 }

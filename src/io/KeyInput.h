@@ -24,8 +24,8 @@ void TimeCheck();
 // ends the call by the inactivity rules.
 std::string GetKey();
 
-// The input operations every wait uses; each is a step at which a pending
-// event ends the call.
+// The input operations every wait uses. They only note a hang-up or a
+// sysop key; the wait takes it (TakeEvents) at each pass, and ends the call.
 bool CallerCharWaiting();
 int ReadCallerChar();
 void PurgeInput();
@@ -47,3 +47,8 @@ void EndCallWhenIdleTooLong(int idle, const std::string& notice);
 // reach `idle`: the next inactivity step of the wait. Nothing else is due
 // while the caller sits idle.
 void WaitForInputUntilIdle(int idle);
+
+// Takes a pending event, which ends the call, and otherwise blocks until
+// input may be there, a signal comes, or the clock reaches `until`. The
+// caller's queued output goes to the line first.
+void WaitForInputUntil(double until);

@@ -4,6 +4,7 @@
 #include "io/KeyInput.h"
 #include "io/Output.h"
 #include "platform/console/Cp437.h"
+#include "platform/line/Events.h"
 
 #include <utility>
 
@@ -104,6 +105,8 @@ std::string ReadLine() {
     // typing does not.
     bool warned = false;
     PurgeInput();
+    // A line that comes at once comes after what was sent before it.
+    FlushToCaller();
     for (;;) {
         // One reading of the clock a pass; a step that is overdue is taken.
         int idle = IdleSeconds();
@@ -114,6 +117,7 @@ std::string ReadLine() {
         EndCallWhenIdleTooLong(idle, " Caller Inactivity Timeout!");
 
         std::string piece = ReadLocalKey();
+        TakeEvents();
         if (!piece.empty()) {
             StartIdleClock();
             warned = false;
@@ -123,6 +127,7 @@ std::string ReadLine() {
             // Characters that came together are taken one by one.
             PieceKeys keys;
             while (CallerCharWaiting()) {
+                TakeEvents();
                 std::string taken = keys.Take(static_cast<unsigned char>(ReadCallerChar()));
                 StartIdleClock();
                 for (char c : taken)

@@ -2,7 +2,6 @@
 
 #include "state/CallState.h"
 #include "platform/CrLf.h"
-#include "platform/line/Events.h"
 #include "platform/Platform.h"
 
 std::string ColourSequence(Colour colour) {
@@ -15,10 +14,9 @@ Colour TypingColour(Colour plain) { return call.ripMode ? kInputColour : plain; 
 
 TextScreen& Local() { return *platform.screen; }
 
-void SendRaw(const std::string& bytes) {
-    platform.port->SendString(bytes);
-    TakeEvents();
-}
+void SendRaw(const std::string& bytes) { platform.port->SendString(bytes); }
+
+void FlushToCaller() { platform.port->Flush(); }
 
 void EraseBack(int cells, bool callerToo) {
     const std::string local{TextScreen::kCursorLeft, ' ', TextScreen::kCursorLeft};

@@ -14,6 +14,10 @@ std::string TextOnLine(const std::string& text, Colour colour, int blankBefore, 
 // Whether a caller of the drop file's graphics mode gets the colour codes.
 bool SendsColourCodes(const std::string& graphicsMode);
 
+// Output to the caller is queued and goes to the line when the door next
+// waits: no send ends the call, whatever it meets; a hang-up it meets is
+// taken at that wait.
+
 // A text both the caller and the sysop see, in a colour code.
 void SendText(const std::string& text, Colour colour, int blankBefore, int blankAfter, int newline);
 
@@ -24,6 +28,11 @@ std::string ResetSequence();
 
 // Bytes for the caller alone, with no local echo.
 void SendRaw(const std::string& bytes);
+
+// Hands what is queued to the line now, where the door reads the caller's
+// answer to it even when no wait comes first (keys already there). A
+// hang-up it meets is noted for the next TakeEvents.
+void FlushToCaller();
 
 // Takes back the last `cells` characters on the sysop's screen and, when
 // `callerToo`, on the caller's.

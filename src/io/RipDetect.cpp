@@ -27,13 +27,14 @@ void DetectRip() {
     Local().PrintLine("");
     PurgeInput();
     SendRaw(std::string(1, ESC) + "[!" + CRLF);
+    FlushToCaller();
 
     std::string reply;
     for (;;) {
         bool timeUp = false;
         while (!CallerCharWaiting()) {
             if ((timeUp = OneSecondPassed(start))) break;
-            platform.waiter->WaitForInput(start + 1);
+            WaitForInputUntil(start + 1);
         }
         // Only a piece's first character and the reply's first eight count,
         // so no more is kept; and a line that never stops sending cannot

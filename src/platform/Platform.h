@@ -2,6 +2,7 @@
 
 #include <string>
 
+class CallEvents;
 class TextScreen;
 
 // The time of day as DOS gives it, and the wait that stands in for a busy
@@ -24,7 +25,7 @@ inline constexpr int LocalPort = 0;
 enum class Handshake { kNone = 0, kRtsCts = 2 };
 
 // What the kit does when the carrier drops: nothing, or raise the
-// carrier-loss event from the send or the character-waiting query that
+// carrier-loss event from the flush or the character-waiting query that
 // finds it gone.
 enum class CarrierWatch { kIgnore = 1, kRaiseEvent = 2 };
 
@@ -38,7 +39,15 @@ public:
     // terminal), speaking telnet on it when `telnet`; the board keeps it.
     virtual void OpenHandle(int handle, bool telnet) = 0;
     virtual void SetCarrierWatch(CarrierWatch mode) = 0;
+    // Queues bytes for the caller; they go to the line at the next Flush, or
+    // as the queue fills. A send never ends the call.
     virtual void SendString(const std::string& bytes) = 0;
+    // Hands what is queued to the line, in as few writes as the line takes;
+    // a lost carrier it meets raises the event and the rest is dropped.
+    // Every wait flushes first, and so does closing the port.
+    virtual void Flush() = 0;
+    // When bytes last went to the line, by the clock; negative for never.
+    virtual double SentAt() const = 0;
     virtual bool CharWaiting() = 0;
     virtual int ReadChar() = 0;
     virtual void PurgeInput() = 0;
@@ -49,8 +58,11 @@ public:
     virtual void ClosePort() = 0;
     // The descriptor to wait on for received bytes or a hang-up; -1 for none.
     virtual int WaitHandle() const = 0;
-    // True when the carrier is watched on modem lines, which say nothing to
-    // a wait: then a wait looks at them at least once a second.
+    // Readable when the carrier may have changed on a line whose modem lines
+    // are watched; -1 for none.
+    virtual int CarrierWaitHandle() const = 0;
+    // True when the carrier is watched on modem lines that can say nothing
+    // to a wait: then a wait looks at them at least once a second.
     virtual bool CarrierNeedsLooking() const = 0;
 };
 
@@ -77,15 +89,20 @@ public:
     virtual ~Display() = default;
     // Shows what changed since the last showing, now.
     virtual void Show(const TextScreen& screen) = 0;
-    // The same in the middle of output: a burst of it is shown as one.
-    virtual void ShowSoon(const TextScreen& screen) = 0;
+    // True in the middle of work that does not wait once changes have gone
+    // unshown for a while: then they are to be shown, so that a burst of
+    // them is shown as one.
+    virtual bool ShowDue(const TextScreen& screen) = 0;
     // The descriptor to wait on for room while a redraw waits for the
     // terminal to take it; -1 when none waits.
     virtual int OutputHandle() const { return -1; }
+    // False when nothing is ever shown (no terminal).
+    virtual bool Shows() const { return false; }
 };
 
 // Blocks until input may be there (caller's line or local keyboard), a
 // signal comes, or the clock has reached `until`, whichever comes first.
+// Both waits hand what is queued for the caller to the line first.
 class Waiter {
 public:
     virtual ~Waiter() = default;
@@ -101,6 +118,7 @@ struct Platform {
     Display* display = nullptr;
     Waiter* waiter = nullptr;
     TextScreen* screen = nullptr;
+    CallEvents* events = nullptr;
 };
 
 extern Platform platform;

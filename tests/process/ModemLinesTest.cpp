@@ -14,8 +14,9 @@ struct ModemDoor {
     std::string carrier = door.dir + "/carrier.state";
     std::string lines = door.dir + "/lines.log";
 
-    // `hangUpOnClose`: the board has set the line to drop DTR on its close.
-    explicit ModemDoor(bool withConsole = false, bool hangUpOnClose = false) {
+    // `hangUpOnClose`: the board has set the line to drop DTR on its close;
+    // `canWait`: the port can be waited on for a carrier change (TIOCMIWAIT).
+    explicit ModemDoor(bool withConsole = false, bool hangUpOnClose = false, bool canWait = true) {
         door.WriteRemoteDropFile();
         door.WriteFile("carrier.state", "1");
         door.ConnectCaller(2);
@@ -28,21 +29,45 @@ struct ModemDoor {
         door.SetEnv("LD_PRELOAD", MODEM_SHIM);
         door.SetEnv("MODEM_SHIM_CARRIER", carrier);
         door.SetEnv("MODEM_SHIM_LOG", lines);
+        if (!canWait) door.SetEnv("MODEM_SHIM_NO_WAIT", "1");
         door.Start({"DAUBRITE.CFG"}, withConsole);
     }
 };
 
 }  // namespace
 
+// Whether the port wakes the wait on a change or has to be looked at now
+// and then, a drop ends the call within a second.
 TEST(ModemLines, DroppingCarrierDetectEndsTheCall) {
+    for (bool canWait : {true, false}) {
+        ModemDoor modem(false, false, canWait);
+        ASSERT_TRUE(modem.door.CallerSees(kPromptEnd)) << "can wait " << canWait;
+        auto dropped = std::chrono::steady_clock::now();
+        modem.door.WriteFile("carrier.state", "0");
+        EXPECT_EQ(modem.door.WaitForExit(5), 0) << "can wait " << canWait;
+        EXPECT_LT(SecondsSince(dropped), 1.5) << "can wait " << canWait;
+        auto log = modem.door.LogLines();
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log.at(log.size() - 2), "      Caller Dropped Carrier!");
+    }
+}
+
+// Idle at the menu, a door on a line with modem lines sleeps until the
+// carrier changes or the caller types, rather than looking at the carrier
+// every second.
+TEST(ModemLines, IdleOnModemLinesTheDoorSleepsUntilTheCallerTypes) {
     ModemDoor modem;
-    ASSERT_TRUE(modem.door.CallerSees(kPromptEnd));
-    auto dropped = std::chrono::steady_clock::now();
-    modem.door.WriteFile("carrier.state", "0");
-    EXPECT_EQ(modem.door.WaitForExit(5), 0);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - dropped).count(), 1.5);
-    auto log = modem.door.LogLines();
-    EXPECT_EQ(log.at(log.size() - 2), "      Caller Dropped Carrier!");
+    DoorProcess& door = modem.door;
+    ASSERT_TRUE(door.CallerSees(kPromptEnd));
+    usleep(300000);  // the door's last steps before its wait
+    long before = door.Wakeups();
+    sleep(3);
+    EXPECT_LE(door.Wakeups() - before, 1) << "a sleeping door wakes at most by chance";
+    door.CallerTypes("q");
+    EXPECT_EQ(door.WaitForExit(), 0);
+    auto log = door.LogLines();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log.at(log.size() - 2), "      Caller selected Quit");
 }
 
 TEST(ModemLines, QuitLeavesDtrUpAndTheLineOpenForTheBoard) {

@@ -176,3 +176,42 @@ TEST(StandardIo, EnterArrivesAsCrOnATerminalTheBoardLeftInLineMode) {
     EXPECT_NE(line.c_lflag & ICANON, 0u);
     EXPECT_NE(line.c_iflag & ICRNL, 0u);
 }
+
+// Each screen reaches the caller in one write, however many texts make it
+// up: the title with the prompt, the whole wall of ten entries, the goodbye.
+TEST(StandardIo, EachScreenGoesToTheCallerInOneWrite) {
+    DoorProcess door;
+    WriteBoardDropFile(door);
+    std::string wall;
+    for (int k = 1; k <= 10; ++k)
+        wall += " entry " + std::to_string(k) + std::string(68, '.') + "\r\n      SIGNED " +
+                std::to_string(k) + std::string(20, ' ') + "12-01-2026\r\n";
+    door.WriteFile("DAUBRITE.DAT", wall);
+    door.StartOnRecordSocket({"DAUBRITE.CFG"});
+    std::string record;
+    // The RIP query goes alone: the door waits for its answer.
+    ASSERT_TRUE(door.ReadRecord(record));
+    EXPECT_EQ(record, "\x1b[!\r\n");
+    ASSERT_TRUE(door.ReadRecord(record));
+    EXPECT_NE(record.find("'The Daubrite Wall'"), std::string::npos) << record;
+    EXPECT_EQ(record.size() - record.rfind(kPromptEnd), kPromptEnd.size()) << record;
+
+    door.CallerTypes("r");
+    ASSERT_TRUE(door.ReadRecord(record));
+    EXPECT_NE(record.find("Let's see"), std::string::npos) << record;
+    for (int k = 1; k <= 10; ++k)
+        EXPECT_NE(record.find(" entry " + std::to_string(k) + "....."), std::string::npos) << k;
+    EXPECT_NE(record.find("< ENTER >"), std::string::npos) << record;
+
+    door.CallerTypes("\r");
+    ASSERT_TRUE(door.ReadRecord(record));
+    EXPECT_NE(record.find("'The Daubrite Wall'"), std::string::npos) << record;
+    EXPECT_EQ(record.size() - record.rfind(kPromptEnd), kPromptEnd.size()) << record;
+
+    door.CallerTypes("q");
+    ASSERT_TRUE(door.ReadRecord(record));
+    EXPECT_NE(record.find(" Quit, I've seen enough..."), std::string::npos) << record;
+    EXPECT_NE(record.find(" This door was made in Oregon! "), std::string::npos) << record;
+    EXPECT_EQ(door.WaitForExit(), 0);
+    EXPECT_FALSE(door.ReadRecord(record, 0.2)) << "nothing after the goodbye: " << record;
+}

@@ -109,7 +109,10 @@ void DoorProcess::Start(const std::vector<std::string>& args, bool withConsole) 
     pid_ = withConsole ? forkpty(&consoleFd_, nullptr, nullptr, &size) : fork();
     if (pid_ == 0) {
         if (chdir(dir.c_str()) != 0) _exit(127);
-        if (!withConsole) {
+        if (standardIoFd_ >= 0) {
+            dup2(standardIoFd_, 0);
+            dup2(standardIoFd_, 1);
+        } else if (!withConsole) {
             int null = open("/dev/null", O_RDWR);
             dup2(null, 0);
             dup2(null, 1);
@@ -161,6 +164,28 @@ void DoorProcess::StartOnSocket(const std::vector<std::string>& args, int handle
     callerFd_ = pair[1];
     handedAs_ = handle;
     Start(args, false);
+}
+
+void DoorProcess::StartOnRecordSocket(const std::vector<std::string>& args, int port) {
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) std::abort();
+    env_.emplace_back("DAUBRITE_COM" + std::to_string(port), "stdio");
+    standardIoFd_ = pair[1];
+    Start(args, false);
+    close(pair[1]);
+    standardIoFd_ = -1;
+    callerFd_ = pair[0];
+}
+
+bool DoorProcess::ReadRecord(std::string& record, double seconds) {
+    pollfd p{callerFd_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(seconds * 1000)) <= 0) return false;
+    std::string buf(1 << 17, '\0');
+    ssize_t n = read(callerFd_, buf.data(), buf.size());
+    if (n <= 0) return false;
+    record.assign(buf.data(), static_cast<std::size_t>(n));
+    callerBytes += record;
+    return true;
 }
 
 void DoorProcess::Signal(int number) { kill(pid_, number); }
@@ -232,6 +257,17 @@ long DoorProcess::PeakMemoryKb() const {
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
     return -1;
+}
+
+long DoorProcess::Wakeups() const {
+    long total = 0;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/task", error)) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(24));
+    }
+    return total;
 }
 
 void DoorProcess::DrainConsole() {

@@ -51,6 +51,13 @@ public:
     void StartOnSocket(const std::vector<std::string>& args, int handle);
     // The board's own end of that socket, which it keeps.
     int BoardSocket() const { return boardSocket_; }
+    // The same with a socket of records (SOCK_SEQPACKET) as standard input
+    // and output, so that the board's end reads each of the door's writes
+    // as one record (ReadRecord).
+    void StartOnRecordSocket(const std::vector<std::string>& args, int port = 1);
+    // The next record from such a socket, waiting up to `seconds`; false
+    // when none comes.
+    bool ReadRecord(std::string& record, double seconds = 10);
     void Signal(int number);
     // Sets an environment variable for the door.
     void SetEnv(const std::string& key, const std::string& value) { env_.emplace_back(key, value); }
@@ -102,6 +109,9 @@ public:
     int Pid() const { return pid_; }
     // The door's peak memory so far (VmHWM), in KB; -1 once it has ended.
     long PeakMemoryKb() const;
+    // How often the door's threads have gone to sleep of their own accord
+    // (a wait that ended is a wakeup), all threads together.
+    long Wakeups() const;
     // Reads what the console has shown so far, without waiting.
     void DrainConsole();
 
@@ -126,6 +136,7 @@ private:
     std::string program_ = DOOR_BINARY;
     int callerFd_ = -1;
     int callerSlaveFd_ = -1;
+    int standardIoFd_ = -1;  // the door's standard input and output, when not a terminal
     int consoleFd_ = -1;
     int boardSocket_ = -1;
     int handedAs_ = -1;  // the descriptor number the door gets the board's socket as

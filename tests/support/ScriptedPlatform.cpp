@@ -8,8 +8,7 @@
 #include <cstdlib>
 
 ScriptedPlatform::ScriptedPlatform() {
-    platform = {this, this, this, this, this, &screen};
-    ResetEvents();
+    platform = {this, this, this, this, this, &screen, &events_};
 }
 
 ScriptedPlatform::~ScriptedPlatform() { platform = {}; }

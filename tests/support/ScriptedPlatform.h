@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/line/Events.h"
 #include "platform/console/TextScreen.h"
 
 #include <deque>
@@ -62,7 +63,11 @@ public:
     void SetDtr(int on) override { dtrDropped = dtrDropped || on == 0; }
     void ClosePort() override { closed = true; }
     int WaitHandle() const override { return -1; }
+    int CarrierWaitHandle() const override { return -1; }
     bool CarrierNeedsLooking() const override { return false; }
+    // What is sent is recorded at once: nothing is ever queued.
+    void Flush() override {}
+    double SentAt() const override { return -1; }
 
     // Keyboard
     std::string ReadKey() override;
@@ -70,7 +75,7 @@ public:
 
     // Display
     void Show(const TextScreen&) override {}
-    void ShowSoon(const TextScreen&) override {}
+    bool ShowDue(const TextScreen&) override { return false; }
 
     // Waiter
     void WaitForInput(double until) override;
@@ -87,6 +92,7 @@ private:
     void Deliver();
     void RunDueActions();
 
+    CallEvents events_;
     std::deque<std::pair<double, std::function<void()>>> actions_;
     std::deque<Timed> callerInput_;
     std::deque<Timed> sysopInput_;

@@ -22,7 +22,8 @@ public:
         writer_ = Descriptor(fds[1]);
     }
     void Show(const TextScreen&) override { ++shown; }
-    void ShowSoon(const TextScreen&) override {}
+    bool ShowDue(const TextScreen&) override { return false; }
+    bool Shows() const override { return true; }
     int OutputHandle() const override { return writer_.Get(); }
 
     int shown = 0;

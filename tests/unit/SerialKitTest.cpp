@@ -2,15 +2,23 @@
 // and how a send that the line does not take gives up.
 #include "platform/line/Events.h"
 #include "platform/Platform.h"
+#include "platform/line/PollWaiter.h"
 #include "platform/line/TermiosPort.h"
+#include "platform/console/TextScreen.h"
 #include "platform/Failure.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <atomic>
+#include <functional>
+#include <poll.h>
+#include <thread>
+#include <vector>
 #include <cstdlib>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -44,7 +52,7 @@ protected:
         setenv("DAUBRITE_COM2", name, 1);
         platform = {};
         platform.clock = &clock_;
-        ResetEvents();
+        platform.events = &events_;
         carrierLost = false;
         keyTaken = 0;
         ArmCarrierLoss([] { carrierLost = true; });
@@ -74,6 +82,7 @@ protected:
     }
 
     RunningClock clock_{30.0};
+    CallEvents events_;
     TermiosPort port_{clock_, nullptr};
     int master_ = -1, slave_ = -1;
 };
@@ -149,9 +158,10 @@ TEST(SerialKitOnASocket, AHangUpIsSeenWhileTheCallersBytesWaitUnread) {
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
     RunningClock clock(0);
+    CallEvents events;
     platform = {};
     platform.clock = &clock;
-    ResetEvents();
+    platform.events = &events;
     carrierLost = false;
     ArmCarrierLoss([] { carrierLost = true; });
     TermiosPort port{clock, nullptr};
@@ -227,6 +237,7 @@ TEST(SerialKitOnASocket, DroppingDtrShutsTheConnection) {
 TEST_F(SerialKitTest, DroppingDtrOnAPseudoTerminalIsNoFailure) {
     EXPECT_NO_THROW(port_.SetDtr(0));
     port_.SendString("k");
+    port_.Flush();
     char got = 0;
     EXPECT_EQ(read(master_, &got, 1), 1);
     EXPECT_EQ(got, 'k');
@@ -247,14 +258,16 @@ TEST_F(SerialKitTest, ASendGivesUpForAPendingEventAndTheEndingsTextsDoNotWait) {
     RaiseSysopKey(1);
     auto start = std::chrono::steady_clock::now();
     port_.SendString(std::string(1000, 'y'));
+    port_.Flush();
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1);
     EXPECT_EQ(keyTaken, 0) << "no event is handled inside a send";
     TakeEvents();
     EXPECT_EQ(keyTaken, 1);
-    EXPECT_FALSE(EventPending());
+    EXPECT_FALSE(CollectEvents());
     // The ending's own texts meet the same full line and are dropped.
     start = std::chrono::steady_clock::now();
     port_.SendString(std::string(1000, 'z'));
+    port_.Flush();
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1);
     EXPECT_FALSE(carrierLost);
 }
@@ -266,8 +279,130 @@ TEST_F(SerialKitTest, ASysopKeyDuringAnEndingEndsItsWaitOnAFullLine) {
     RaiseSysopKey(3);
     auto start = std::chrono::steady_clock::now();
     port_.SendString(std::string(1000, 'y'));
+    port_.Flush();
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1);
     TakeEvents();
     EXPECT_EQ(keyTaken, 0);
     EXPECT_FALSE(carrierLost);
+}
+
+namespace {
+
+// A sysop's display that notes how many of the caller's bytes the line had
+// passed on whenever it was drawn.
+class NotingDisplay : public Display {
+public:
+    explicit NotingDisplay(int lineEnd) : lineEnd_(lineEnd) {}
+    // Bytes written to the line reach its far end a moment later: it waits
+    // for them, and so notes nothing when they were not written yet.
+    void Show(const TextScreen&) override {
+        int waiting = 0;
+        for (int tries = 0; tries < 1000; ++tries) {
+            if (ioctl(lineEnd_, FIONREAD, &waiting) == 0 && waiting >= expected) break;
+            usleep(1000);
+        }
+        onTheLine.push_back(waiting);
+    }
+    bool ShowDue(const TextScreen&) override { return due; }
+    bool Shows() const override { return true; }
+    bool due = false;
+    int expected = 0;
+    std::vector<int> onTheLine;
+
+private:
+    int lineEnd_;
+};
+
+// What the far end of the line reads: `want` bytes, or what has come
+// after a second; at once what is there when `want` is 0.
+std::string ReadAll(int fd, std::size_t want = 0) {
+    std::string got;
+    char buf[4096];
+    for (int tries = 0; tries < 1000; ++tries) {
+        int waiting = 0;
+        while (ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0) {
+            ssize_t n = read(fd, buf, sizeof buf);
+            if (n <= 0) return got;
+            got.append(buf, static_cast<std::size_t>(n));
+        }
+        if (got.size() >= want) break;
+        usleep(1000);
+    }
+    return got;
+}
+
+}  // namespace
+
+// What the door sends waits until it waits, then goes to the line whole and
+// in order, before the sysop's screen is drawn: by a wait for input, by a
+// pause, by a redraw that comes due in the middle of work, by closing.
+TEST_F(SerialKitTest, SentBytesGoToTheLineAtAWaitAndBeforeTheSysopsScreen) {
+    TextScreen screen;
+    NotingDisplay display(master_);
+    PollWaiter waiter(clock_, &port_, nullptr, &display, &screen);
+    platform.port = &port_;
+    platform.display = &display;
+    platform.screen = &screen;
+    struct Case {
+        const char* point;
+        std::function<void()> reach;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"a wait for input", [&] { waiter.WaitForInput(0); }, true},
+        {"a pause", [&] { waiter.Pause(0); }, false},
+        {"a redraw due", [&] { display.due = true; TakeEvents(); display.due = false; }, true},
+    };
+    for (const Case& c : cases) {
+        display.onTheLine.clear();
+        std::string screenful;
+        for (int k = 0; k < 30; ++k) {
+            std::string text = "\x1b[1;33m line " + std::to_string(k) + " of " + c.point + "\r\n\x1b[0m";
+            port_.SendString(text);
+            screenful += text;
+        }
+        display.expected = static_cast<int>(screenful.size());
+        EXPECT_EQ(ReadAll(master_), "") << c.point << ": sent before the door waited";
+        c.reach();
+        if (c.drawn) {
+            ASSERT_EQ(display.onTheLine.size(), 1u) << c.point;
+            EXPECT_EQ(display.onTheLine[0], static_cast<int>(screenful.size()))
+                << c.point << ": the screen was drawn before the caller's bytes went";
+        }
+        EXPECT_EQ(ReadAll(master_, screenful.size()), screenful) << c.point;
+    }
+    port_.SendString("goodbye");
+    port_.ClosePort();
+    EXPECT_EQ(ReadAll(master_, 7), "goodbye");
+}
+
+// A burst longer than the queue holds goes out as the queue fills, without
+// a wait: the door keeps no more than that much unsent.
+TEST_F(SerialKitTest, ABurstLongerThanTheQueueGoesOutAsItFills) {
+    std::atomic<std::size_t> taken{0};
+    std::string got;
+    std::thread reader([&] {
+        char buf[4096];
+        for (int idle = 0; idle < 50 && got.size() < 40000;) {
+            pollfd p{master_, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) {
+                ++idle;
+                continue;
+            }
+            ssize_t n = read(master_, buf, sizeof buf);
+            if (n <= 0) break;
+            got.append(buf, static_cast<std::size_t>(n));
+            taken = got.size();
+        }
+    });
+    std::string piece(1000, 'q');
+    for (int k = 0; k < 40; ++k) port_.SendString(piece);
+    for (int tries = 0; tries < 100 && taken < 16000; ++tries) usleep(10000);
+    std::size_t beforeFlush = taken;
+    port_.Flush();
+    reader.join();
+    EXPECT_GE(beforeFlush, 16000u);
+    EXPECT_LT(beforeFlush, 40000u) << "the queue never holds a burst whole";
+    EXPECT_EQ(got.size(), 40000u);
+    EXPECT_TRUE(got == std::string(40000, 'q'));
 }

@@ -104,7 +104,7 @@ protected:
         ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair_), 0);
         platform = {};
         platform.clock = &clock_;
-        ResetEvents();
+        platform.events = &events_;
         carrierLost = false;
         ArmCarrierLoss([] { carrierLost = true; });
         boardFlags_ = fcntl(pair_[0], F_GETFL);
@@ -114,7 +114,6 @@ protected:
     void TearDown() override {
         close(pair_[0]);
         if (pair_[1] >= 0) close(pair_[1]);
-        ResetEvents();
         platform = {};
     }
     std::string TakeKeys() {
@@ -127,6 +126,7 @@ protected:
     }
 
     FixedClock clock_;
+    CallEvents events_;
     TermiosPort port_{clock_, nullptr};
     int pair_[2] = {-1, -1};
     int boardFlags_ = 0;
@@ -159,6 +159,7 @@ TEST_F(TelnetSocketTest, APurgeThatCutsACommandLeavesNoneOfItAsKeys) {
 
 TEST_F(TelnetSocketTest, TheDoorsBytesGoOutWithIacDoubled) {
     port_.SendString("\x1b[1;37m\xFF\xDB\r\n");
+    port_.Flush();
     EXPECT_EQ(ReadAvailable(pair_[1]), "\x1b[1;37m\xFF\xFF\xDB\r\n");
     port_.ClosePort();
 }

@@ -447,13 +447,13 @@ std::string CursesConsole::ReadKey() {
     return key;
 }
 
-void CursesConsole::ShowSoon(const TextScreen& screen) {
-    if (!live_) return;
-    if (resized_) return Show(screen);
-    if (screen.Changes() == changesShown_) return;
+bool CursesConsole::ShowDue(const TextScreen& screen) {
+    if (!live_) return false;
+    if (resized_) return true;
+    if (screen.Changes() == changesShown_) return false;
     double now = SteadySeconds();
     if (unshownSince_ < 0) unshownSince_ = now;
-    else if (now - unshownSince_ >= kBurstSeconds) Show(screen);
+    return now - unshownSince_ >= kBurstSeconds;
 }
 
 void CursesConsole::Show(const TextScreen& screen) {

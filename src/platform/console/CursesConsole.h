@@ -27,8 +27,9 @@ public:
     int WaitHandle() const override { return live_ ? inFd_ : -1; }
     bool JustHungUp() override;
     void Show(const TextScreen& screen) override;
-    void ShowSoon(const TextScreen& screen) override;
+    bool ShowDue(const TextScreen& screen) override;
     int OutputHandle() const override { return live_ && !pending_.empty() ? outFd_ : -1; }
+    bool Shows() const override { return live_; }
     // Gives the terminal back as it was, with `last`, the door's last
     // screen, on it above the shell's prompt.
     void Close(const TextScreen& last);

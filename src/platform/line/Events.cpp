@@ -5,45 +5,64 @@
 
 namespace {
 
-EventHandler carrierHandler = nullptr;
-EventHandler keyHandlers[4] = {};
-bool keysTrapped = false;
-bool keysWereTrapped = false;
-// A sysop key pressed while an ending runs starts no ending of its own, but
-// no wait of that ending outlasts it either.
-bool keyDuringEnding = false;
-bool carrierPending = false;
-int keyPending = 0;
-
 bool CallerOnOwnLine() { return platform.port && platform.port->WaitHandle() >= 0; }
 
 }  // namespace
 
-void ArmCarrierLoss(EventHandler handler) { carrierHandler = handler; }
+void CallEvents::ArmSysopKeys(EventHandler f1, EventHandler f2, EventHandler f3, EventHandler f4) {
+    keyHandlers_[0] = f1;
+    keyHandlers_[1] = f2;
+    keyHandlers_[2] = f3;
+    keyHandlers_[3] = f4;
+    keysTrapped_ = true;
+    keysWereTrapped_ = true;
+}
+
+void CallEvents::Disarm() {
+    carrierHandler_ = nullptr;
+    for (auto& h : keyHandlers_) h = nullptr;
+    keysTrapped_ = false;
+}
+
+void CallEvents::RaiseSysopKey(int number) {
+    if (keysTrapped_ && keyPending_ == 0) keyPending_ = number;
+    else if (!keysTrapped_ && keysWereTrapped_) keyDuringEnding_ = true;
+}
+
+EventHandler CallEvents::Take() {
+    if (carrierPending_ && carrierHandler_) {
+        carrierPending_ = false;
+        return carrierHandler_;
+    }
+    if (keyPending_ && keyHandlers_[keyPending_ - 1]) {
+        EventHandler handler = keyHandlers_[keyPending_ - 1];
+        keyPending_ = 0;
+        return handler;
+    }
+    return nullptr;
+}
+
+void ArmCarrierLoss(EventHandler handler) {
+    if (platform.events) platform.events->ArmCarrierLoss(handler);
+}
 
 void ArmSysopKeys(EventHandler f1, EventHandler f2, EventHandler f3, EventHandler f4) {
-    keyHandlers[0] = f1;
-    keyHandlers[1] = f2;
-    keyHandlers[2] = f3;
-    keyHandlers[3] = f4;
-    keysTrapped = true;
-    keysWereTrapped = true;
+    if (platform.events) platform.events->ArmSysopKeys(f1, f2, f3, f4);
 }
 
 void DisarmEvents() {
-    carrierHandler = nullptr;
-    for (auto& h : keyHandlers) h = nullptr;
-    keysTrapped = false;
+    if (platform.events) platform.events->Disarm();
 }
 
-void RaiseCarrierLost() { carrierPending = true; }
+void RaiseCarrierLost() {
+    if (platform.events) platform.events->RaiseCarrierLost();
+}
 
 void RaiseSysopKey(int number) {
-    if (keysTrapped && keyPending == 0) keyPending = number;
-    else if (!keysTrapped && keysWereTrapped) keyDuringEnding = true;
+    if (platform.events) platform.events->RaiseSysopKey(number);
 }
 
-bool EventPending() {
+bool CollectEvents() {
     if (TakeEndingSignal()) RaiseCarrierLost();
     // The sysop's terminal hanging up sends SIGHUP as well: a caller on a
     // line of his own goes on without the console. Any other SIGHUP (with
@@ -51,30 +70,21 @@ bool EventPending() {
     if (TakeSighup() && !(CallerOnOwnLine() && platform.keyboard && platform.keyboard->JustHungUp()))
         RaiseCarrierLost();
     if (platform.keyboard) platform.keyboard->Pump();
-    return carrierPending || keyPending != 0 || keyDuringEnding;
+    return platform.events && platform.events->Pending();
 }
 
 void TakeEvents() {
-    bool pending = EventPending();
-    // A burst of output shows as one redraw, soon after; a flood of ignored
-    // keys changes nothing on the screen and so redraws nothing.
-    if (platform.display && platform.screen) platform.display->ShowSoon(*platform.screen);
-    if (!pending) return;
-    if (carrierPending && carrierHandler) {
-        carrierPending = false;
-        carrierHandler();
+    // Work that goes on without a wait (a flood of keys) is shown now and
+    // then, as one redraw, after the caller's bytes; a flood of ignored keys
+    // changes nothing on the screen and so redraws nothing.
+    if (platform.display && platform.screen && platform.display->ShowDue(*platform.screen)) {
+        if (platform.port) platform.port->Flush();
+        platform.display->Show(*platform.screen);
     }
-    if (keyPending && keyHandlers[keyPending - 1]) {
-        EventHandler handler = keyHandlers[keyPending - 1];
-        keyPending = 0;
-        handler();
-    }
+    if (!CollectEvents()) return;
+    if (EventHandler handler = platform.events->Take()) handler();
 }
 
 void ResetEvents() {
-    DisarmEvents();
-    carrierPending = false;
-    keyPending = 0;
-    keysWereTrapped = false;
-    keyDuringEnding = false;
+    if (platform.events) *platform.events = CallEvents{};
 }

@@ -2,11 +2,12 @@
 
 #include "platform/Platform.h"
 
-// Waits in poll() on the caller's line and the local keyboard, each when
-// there is one, showing the sysop's screen on the display first.
+// Waits in poll() on the caller's line, its carrier and the local keyboard,
+// each when there is one, after handing the caller's queued bytes to the line
+// and then showing the sysop's screen on the display.
 class PollWaiter : public Waiter {
 public:
-    explicit PollWaiter(Clock& clock, const SerialKit* port = nullptr,
+    explicit PollWaiter(Clock& clock, SerialKit* port = nullptr,
                         const Keyboard* keyboard = nullptr, Display* display = nullptr,
                         const TextScreen* screen = nullptr)
         : clock_(clock), port_(port), keyboard_(keyboard), display_(display), screen_(screen) {}
@@ -15,8 +16,10 @@ public:
     void Pause(double seconds) override;
 
 private:
+    bool Sleep(double until);
+
     Clock& clock_;
-    const SerialKit* port_;
+    SerialKit* port_;
     const Keyboard* keyboard_;
     Display* display_;
     const TextScreen* screen_;

@@ -76,7 +76,7 @@ bool TakeSighup() {
     return true;
 }
 
-unsigned HangupSignalsSoFar() { return static_cast<unsigned>(endingSignals); }
+unsigned EndingSignalsSoFar() { return static_cast<unsigned>(endingSignals); }
 
 void WakeOnResize() {
     OpenWakePipe();

@@ -20,7 +20,7 @@ bool TakeSighup();
 void IgnoreFileSizeSignal();
 
 // How many ending signals, SIGHUP among them, have come in all, taken or not.
-unsigned HangupSignalsSoFar();
+unsigned EndingSignalsSoFar();
 
 // Wakes a wait when the terminal is resized; true once that has happened
 // since the last look.

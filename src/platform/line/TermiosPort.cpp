@@ -18,7 +18,10 @@
 
 namespace {
 
-constexpr std::size_t kChunk = 256;
+// What the door sends is gathered here until it waits; a burst longer than
+// this goes out as it fills, so that a line that stops taking bytes holds
+// no more than this much.
+constexpr std::size_t kSendQueue = 16384;
 // The receive buffer holds what a UART kit's would. While it is full the
 // line is not read: what comes meanwhile waits in the kernel's buffer and
 // the line's own flow control, so that nothing the caller sends is lost and
@@ -50,6 +53,7 @@ double BytesPerSecond(speed_t speed) {
 }  // namespace
 
 TermiosPort::~TermiosPort() {
+    carrierWatcher_.Stop();
     if (inFd_ >= 0) close(inFd_);
     if (outFd_ >= 0 && outFd_ != inFd_) close(outFd_);
 }
@@ -68,7 +72,7 @@ bool TermiosPort::CallerOnStandardIo() {
 
 void TermiosPort::OpenPort(int port, Handshake handshake) {
     if (port == LocalPort) return;
-    signalsAtOpen_ = HangupSignalsSoFar();
+    signalsAtOpen_ = EndingSignalsSoFar();
     std::string device = DevicePath(port);
     if (device != kStandardIo) return OpenDevice(device, handshake);
     // A terminal on standard input is opened afresh, so that its file flags
@@ -94,7 +98,7 @@ void TermiosPort::OpenStreams() {
 }
 
 void TermiosPort::OpenHandle(int handle, bool telnet) {
-    signalsAtOpen_ = HangupSignalsSoFar();
+    signalsAtOpen_ = EndingSignalsSoFar();
     std::string name = "handle " + std::to_string(handle);
     int fd = handle >= 0 ? fcntl(handle, F_DUPFD_CLOEXEC, 3) : -1;
     if (fd < 0) FailOn(name, kNoDeviceFailure, handle >= 0 ? std::strerror(errno) : "no such handle");
@@ -145,9 +149,16 @@ void TermiosPort::TakeTerminal(int fd, const std::string& device, Handshake hand
     haveModemLines_ = ioctl(fd, TIOCMBIS, &lines) == 0;
 }
 
+void TermiosPort::SetCarrierWatch(CarrierWatch mode) {
+    watch_ = mode;
+    if (watch_ == CarrierWatch::kRaiseEvent && haveModemLines_) carrierWatcher_.Start(inFd_);
+}
+
 bool TermiosPort::CarrierPresent() {
     if (hungUp_) return false;
     if (haveModemLines_) {
+        // Emptied before the look, so that a change after it wakes the next wait.
+        carrierWatcher_.Drain();
         int status = 0;
         if (ioctl(inFd_, TIOCMGET, &status) == 0) return (status & TIOCM_CD) != 0;
     }
@@ -171,7 +182,8 @@ void TermiosPort::Take(bool keep) {
     for (int reads = 0; reads < kReadsAtOnce; ++reads) {
         std::size_t room = keep ? kReceiveBuffer - received_.size() : sizeof buf;
         if (room == 0) return;
-        ssize_t n = read(inFd_, buf, std::min(room, sizeof buf));
+        std::size_t asked = std::min(room, sizeof buf);
+        ssize_t n = read(inFd_, buf, asked);
         if (n > 0) {
             // What a purge drops goes through the telnet reader too, so that
             // a command cut by it is not read as keys afterwards.
@@ -182,6 +194,8 @@ void TermiosPort::Take(bool keep) {
             } else if (keep) {
                 received_.insert(received_.end(), buf, buf + n);
             }
+            // Less than asked for: the line holds no more just now.
+            if (static_cast<std::size_t>(n) < asked) return;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -205,23 +219,33 @@ void TermiosPort::WaitForRoom() {
 
 void TermiosPort::SendString(const std::string& text) {
     if (outFd_ < 0) return;
-    std::string escaped;
-    const std::string& bytes = telnet_ ? (escaped = TelnetEscaped(text)) : text;
+    outgoing_.append(telnet_ ? TelnetEscaped(text) : text);
+    if (outgoing_.size() >= kSendQueue) Flush();
+}
+
+void TermiosPort::Flush() {
+    if (outgoing_.empty()) return;
+    Write(outgoing_);
+    // Whatever a lost carrier or an ending under way left unsent is dropped.
+    outgoing_.clear();
+}
+
+// Hands the bytes to the line in as few writes as it takes them.
+void TermiosPort::Write(const std::string& bytes) {
     std::size_t done = 0;
     double lastTaken = clock_.Now();
     while (done < bytes.size()) {
         if (!CarrierPresent()) return LoseCarrier();
-        std::size_t len = std::min(kChunk, bytes.size() - done);
-        ssize_t n = write(outFd_, bytes.data() + done, len);
+        ssize_t n = write(outFd_, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             pace_.Sent(static_cast<std::size_t>(n), clock_.Now());
-            lastTaken = clock_.Now();
+            sentAt_ = lastTaken = clock_.Now();
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
             // The call ends at its next step once an event waits, so what
             // the line will not take now is dropped; and once dropped, the
             // ending's own texts do not wait on the same full line again.
-            if (stalled_ || EventPending()) {
+            if (stalled_ || CollectEvents()) {
                 stalled_ = true;
                 return;
             }
@@ -262,6 +286,8 @@ void TermiosPort::PurgeInput() {
 
 void TermiosPort::SetDtr(int on) {
     if (inFd_ < 0) return;
+    // What was sent before the hang-up (F4's noise) goes first.
+    if (!on) Flush();
     if (!haveModemLines_) {
         // No DTR to drop: a socket is hung up by shutting it; a
         // pseudo-terminal or a pipe is given back as the door ends, which
@@ -283,7 +309,7 @@ void TermiosPort::SetDtr(int on) {
 // key ends the wait at once.
 void TermiosPort::LetTheLineEmpty() {
     DrainSignalWakes();
-    if (boardKeepsLine_ || hungUp_ || dtrDropped_ || HangupSignalsSoFar() != signalsAtOpen_) return;
+    if (boardKeepsLine_ || hungUp_ || dtrDropped_ || EndingSignalsSoFar() != signalsAtOpen_) return;
     double now = clock_.Now();
     int queuedOut = 0;
     bool queueKnown = haveModemLines_ && ioctl(outFd_, TIOCOUTQ, &queuedOut) == 0;
@@ -304,6 +330,8 @@ void TermiosPort::LetTheLineEmpty() {
 
 void TermiosPort::ClosePort() {
     if (inFd_ < 0) return;
+    Flush();
+    carrierWatcher_.Stop();
     LetTheLineEmpty();
     if (isTerminal_) {
         termios restore = saved_;

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/line/OutputPace.h"
 #include "platform/line/Telnet.h"
+#include "platform/line/CarrierWatcher.h"
 
 #include <deque>
 #include <termios.h>
@@ -22,15 +23,20 @@ public:
     ~TermiosPort() override;
     void OpenPort(int port, Handshake handshake) override;
     void OpenHandle(int handle, bool telnet) override;
-    void SetCarrierWatch(CarrierWatch mode) override { watch_ = mode; }
+    void SetCarrierWatch(CarrierWatch mode) override;
     void SendString(const std::string& bytes) override;
+    void Flush() override;
+    double SentAt() const override { return sentAt_; }
     bool CharWaiting() override;
     int ReadChar() override;
     void PurgeInput() override;
     void SetDtr(int on) override;
     void ClosePort() override;
     int WaitHandle() const override { return inFd_; }
-    bool CarrierNeedsLooking() const override { return haveModemLines_ && watch_ == CarrierWatch::kRaiseEvent; }
+    int CarrierWaitHandle() const override { return carrierWatcher_.WaitHandle(); }
+    bool CarrierNeedsLooking() const override {
+        return haveModemLines_ && watch_ == CarrierWatch::kRaiseEvent && !carrierWatcher_.Watching();
+    }
 
     // The device a port number stands for, after the device map.
     static std::string DevicePath(int port);
@@ -47,6 +53,7 @@ private:
     void Fill();
     void LoseCarrier();
     void WaitForRoom();
+    void Write(const std::string& bytes);
     void LetTheLineEmpty();
 
     Clock& clock_;
@@ -77,4 +84,7 @@ private:
     OutputPace pace_{bytesPerSecond_};
     unsigned signalsAtOpen_ = 0;
     std::deque<unsigned char> received_;
+    std::string outgoing_;  // sent by the door, not yet handed to the line
+    CarrierWatcher carrierWatcher_;
+    double sentAt_ = -1;
 };
