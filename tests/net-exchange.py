@@ -178,8 +178,8 @@ def Run(argv):
 
 
 def CronLine():
-    """The exchange as README's crontab line gives it, without its schedule."""
-    readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "README.md")
+    """The exchange as the guide's crontab line gives it, without its schedule."""
+    readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docs", "across-boards.md")
     with open(readme) as f:
         lines = f.read().split("\n")
     first = next(i for i, line in enumerate(lines) if line.strip().startswith("*/5 * * * * "))
@@ -192,7 +192,7 @@ def CronLine():
 
 
 def RunCronLine(board, tool):
-    """README's crontab line run for the board, with the suite's tool and
+    """The guide's crontab line run for the board, with the suite's tool and
     the board's tosser settings; its exit status is the last command's."""
     line = CronLine().replace("/opt/bbs/doors/daubrite", board.door).replace("daubrite-wall", tool)
     line = re.sub(r"\bcrashmail\b", "crashmail SETTINGS " + board.prefs, line)
