@@ -11,6 +11,7 @@
 #include "wall/DisplayFiles.h"
 #include "wall/WallEntry.h"
 #include "wall/WallStore.h"
+#include "wall/WholeWall.h"
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -103,7 +104,11 @@ void CheckWall(const FileStatus& dir, SetupFindings& found) {
     }
     try {
         auto lines = ReadAllLines(name, WallRewriteLines);
-        if (!InWallLayout(lines)) {
+        if (!WallMatchesItsSum()) {
+            found.push_back({Weight::problem, name + " is not the wall " + WallSumName +
+                                                  " names (edited by hand?): a post would fail on it until " +
+                                                  WallSumName + " is deleted"});
+        } else if (!InWallLayout(lines)) {
             found.push_back(
                 {Weight::note, name + " is not in the layout the door writes; callers see it as it is"});
         } else if (found.size() == before) {

@@ -58,7 +58,8 @@ DoorFailure Proven(const WholeRead& read) {
                    sum.compare(kSumWidth + 1, kSumWidth, wall) == 0));
     if (sum.empty() || named) return read.failure;
     return {kPastEndFailure, WallFileName, ResolvePath(WallFileName),
-            "read short of the wall its last writer left"};
+            std::string("read short of the wall its last writer left (after an edit by hand, delete ") +
+                WallSumName + ")"};
 }
 
 std::vector<std::string> ReadWholeTries(WholeRead (*reader)(const std::string&, std::size_t), std::size_t limit,
@@ -118,4 +119,10 @@ void SettleWallSum(const std::string& bytes, const WallInLock& old) {
         HashMore(kHashStart, bytes.data(), old.size) != old.hash)
         return;
     LeaveWallSum(bytes, "");
+}
+
+bool WallMatchesItsSum() {
+    WholeRead read = ReadWholeLastLines(WallFileName, WallRewriteLines);
+    // A read that is itself cut tells nothing of the wall.
+    return read.failure.number != 0 || Proven(read).number == 0;
 }

@@ -44,3 +44,7 @@ void LeaveWallSum(const std::string& bytes, const std::string& oldSum);
 // Once `bytes` stands in the place of `old`: the sum names the new wall alone
 // when the old one's could name a read of the new one cut short.
 void SettleWallSum(const std::string& bytes, const WallInLock& old);
+
+// Whether the wall as it stands is the one the sum names (or there is no
+// sum): a wall edited by hand is not, and the next post would fail on it.
+bool WallMatchesItsSum();

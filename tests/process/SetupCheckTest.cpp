@@ -212,6 +212,17 @@ TEST(SetupCheck, FindsWhatACallWouldFailOn) {
              return "note: DAUBRITE.DAT is a symbolic link; calls read the wall through it, and the first post "
                     "replaces the link with a plain file";
          }},
+        {"a wall edited by hand since its last post",
+         [](DoorProcess& d) {
+             d.WriteFile("DAUBRITE.DAT", " hello\r\n      JOHN SMITH                    01-05-1993\r\n");
+             d.WriteFile("DAUBRITE.SUM", "0000000040 0123456789abcdef\r\n");
+         },
+         {"DAUBRITE.CFG"},
+         1,
+         [](const DoorProcess&) {
+             return "problem: DAUBRITE.DAT is not the wall DAUBRITE.SUM names (edited by hand?): a post would "
+                    "fail on it until DAUBRITE.SUM is deleted";
+         }},
         {"DOOR32.SYS alone, a telnet socket",
          [](DoorProcess& d) {
              fs::remove(d.dir + "/DOOR.SYS");
