@@ -123,15 +123,6 @@ std::string WallEnd(const NetBoard& board, std::size_t entries) {
     return wall.substr(at);
 }
 
-std::string TodayText() {
-    time_t now = time(nullptr);
-    tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    strftime(text, sizeof text, "%m-%d-%Y", &local);
-    return text;
-}
-
 }  // namespace
 
 TEST(NetTool, BadSettingsAreRefusedInOneLineWithNothingWritten) {

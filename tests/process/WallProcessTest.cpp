@@ -24,15 +24,6 @@ void MakeOld(const std::string& path) {
     utime(path.c_str(), &old);
 }
 
-std::string Today() {
-    time_t now = time(nullptr);
-    tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    strftime(text, sizeof text, "%m-%d-%Y", &local);
-    return text;
-}
-
 // A caller who adds `line`, answers the anonymous question, and quits.
 bool AddLine(DoorProcess& door, const std::string& line, const std::string& answer) {
     if (!door.CallerAnswers(kPromptEnd, "a")) return false;
@@ -53,7 +44,7 @@ TEST(WallProcess, ACallerReadsAddsAnonymouslyAndQuits) {
 
     std::string wall;
     for (int i = 0; i < 18; ++i) wall += "\r\n";
-    wall += " Hello wall\r\n      Anonymous" + std::string(21, ' ') + Today() + "\r\n";
+    wall += " Hello wall\r\n      Anonymous" + std::string(21, ' ') + TodayText() + "\r\n";
     EXPECT_EQ(door.ReadFile("DAUBRITE.DAT"), wall);
     EXPECT_FALSE(std::filesystem::exists(door.dir + "/WORKING.TMP"));
 
@@ -88,7 +79,7 @@ TEST(WallProcess, NodesPostingAtOnceLoseNoEntry) {
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < wall.size(); i += 2) {
         EXPECT_EQ(wall[i].rfind(" entry ", 0), 0u) << wall[i];
-        EXPECT_EQ(wall[i + 1], "      JOHN SMITH" + std::string(20, ' ') + Today());
+        EXPECT_EQ(wall[i + 1], "      JOHN SMITH" + std::string(20, ' ') + TodayText());
         texts.push_back(wall[i]);
     }
     std::sort(texts.begin(), texts.end());
@@ -340,7 +331,7 @@ TEST(WallProcess, ALongSignatureEntryLeavesTheWallWholeEntriesInTheirColours) {
                                  "[1;36m", "[1;37m", "[1;31m", "[1;32m", "[1;33m"};
     for (int k = 0; k < 10; ++k) {
         EXPECT_EQ(wall[2 * k], " entry " + std::to_string(k + 1)) << k;
-        EXPECT_EQ(wall[2 * k + 1], "      JOHN SMITH" + std::string(20, ' ') + Today()) << k;
+        EXPECT_EQ(wall[2 * k + 1], "      JOHN SMITH" + std::string(20, ' ') + TodayText()) << k;
         for (int line : {2 * k, 2 * k + 1})
             EXPECT_NE(reader.callerBytes.find(std::string("\x1b") + pairColours[k] + wall[line] + "\r\n"),
                       std::string::npos) << line;

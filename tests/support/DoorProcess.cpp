@@ -1,5 +1,6 @@
 #include "support/DoorProcess.h"
 
+#include <ctime>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -350,4 +351,13 @@ bool DoorProcess::RunAsNobody() {
     fs::permissions(dir, fs::perms::all);
     RunAs(nobody->pw_uid, nobody->pw_gid);
     return true;
+}
+
+std::string TodayText() {
+    time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    strftime(text, sizeof text, "%m-%d-%Y", &local);
+    return text;
 }

@@ -160,3 +160,6 @@ double SecondsSince(std::chrono::steady_clock::time_point start);
 
 // Whether the door's log holds `line`.
 bool LogHas(const DoorProcess& door, const std::string& line);
+
+// Today's date as the wall writes it, mm-dd-yyyy.
+std::string TodayText();
