@@ -171,7 +171,9 @@ void CheckLog(const FileStatus& dir, SetupFindings& found) {
 void CheckDisplayFile(const std::string& name, const FileStatus& dir, SetupFindings& found) {
     FileStatus file = StatusOf(ResolvePath(name));
     if (!file.exists) {
-        found.push_back({Weight::ok, name + ": none yet; the next post makes it"});
+        // The call that makes the blank wall makes its display files too.
+        found.push_back({Weight::ok, name + (FileExists(WallFileName) ? ": none yet; the next post makes it"
+                                                                      : ": none yet; the first call makes it")});
         return;
     }
     SetupFindings faults;

@@ -212,6 +212,11 @@ TEST(SetupCheck, FindsWhatACallWouldFailOn) {
              return "note: DAUBRITE.DAT is a symbolic link; calls read the wall through it, and the first post "
                     "replaces the link with a plain file";
          }},
+        {"display files before the first call",
+         [](DoorProcess&) {},
+         {"DAUBRITE.CFG"},
+         0,
+         [](const DoorProcess&) { return "ok: DAUBRITE.ANS: none yet; the first call makes it"; }},
         {"a wall edited by hand since its last post",
          [](DoorProcess& d) {
              d.WriteFile("DAUBRITE.DAT", " hello\r\n      JOHN SMITH                    01-05-1993\r\n");
