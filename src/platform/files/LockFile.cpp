@@ -66,26 +66,26 @@ std::string BeatText(long beat) {
 // The file under `path` read whole, past a network client's cached size:
 // the size is asked of the open file before the read.
 LockSight Read(const std::string& path) {
-    LockSight sight;
+    LockSight look;
     Descriptor fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st {};
     if (!fd.IsOpen()) {
         // Nothing there, or something that cannot be opened: a link, or a
         // file this process may not read.
-        if (errno == ENOENT || lstat(path.c_str(), &st) != 0) return sight;
+        if (errno == ENOENT || lstat(path.c_str(), &st) != 0) return look;
     } else if (fstat(fd.Get(), &st) != 0) {
-        return sight;
+        return look;
     }
-    sight.present = true;
-    sight.isFile = S_ISREG(st.st_mode);
-    sight.age = static_cast<double>(time(nullptr) - st.st_mtime);
-    if (fd.IsOpen() && sight.isFile) {
+    look.present = true;
+    look.isFile = S_ISREG(st.st_mode);
+    look.age = static_cast<double>(time(nullptr) - st.st_mtime);
+    if (fd.IsOpen() && look.isFile) {
         ReadPastClientCache(fd.Get(), st.st_dev);
         char buf[kMostContent];
         ssize_t n = pread(fd.Get(), buf, sizeof buf, 0);
-        if (n > 0) sight.content.assign(buf, static_cast<std::size_t>(n));
+        if (n > 0) look.content.assign(buf, static_cast<std::size_t>(n));
     }
-    return sight;
+    return look;
 }
 
 void WriteContent(int fd, const std::string& content, const std::string& path) {

@@ -9,8 +9,8 @@ namespace {
 
 // A shared record lock on the directory: each call holds one, and a call
 // that finds another's knows the node is taken. Record locks keep clear of
-// the flock() the wall's writers take turns with on the door directory,
-// which may be the same directory.
+// the flock() that orders the wall's writers on the door directory, which
+// may be the same directory.
 class Claim {
 public:
     bool Take(const std::string& directory) {
