@@ -15,7 +15,7 @@ namespace {
 // screen is a scene, so only the sysop sees the key.
 void Answer(const char* text, Colour colour, const char* key) {
     if (call.ripMode) Local().PrintLine(key);
-    else SendText(text, colour, 0, 1, 1);
+    else SendText(text, colour, {.blankAfter = 1, .endsLine = true});
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ void DrawTitle(void (*paint)(const std::string& text, Part part, bool endLine)) 
 }
 
 void SendPiece(const std::string& text, Part part, bool endLine) {
-    SendText(text, ColoursOf(part).code, 0, 0, endLine ? 1 : 0);
+    SendText(text, ColoursOf(part).code, {.endsLine = endLine});
 }
 
 // The sysop's title beside a RIP caller's scene, in local colours only; the

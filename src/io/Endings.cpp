@@ -36,16 +36,17 @@ void EndCall() {
 void ReturnToBbs() {
     DisarmEvents();
     SendRipClear();
-    SendText(" This door was made in Oregon! ", kTextColour, 2, 0, 0);
-    SendText(" * ", kStarColour, 0, 0, 0);
-    SendText("  ", kSpacingColour, 0, 1, 1);
+    SendText(" This door was made in Oregon! ", kTextColour, {.blankBefore = 2});
+    SendText(" * ", kStarColour);
+    SendText("  ", kSpacingColour, {.blankAfter = 1, .endsLine = true});
     EndCall();
 }
 
 void SysopReturnsCaller() {
     DisarmEvents();
     SendRipClear();
-    SendText(" The Sysop is returning you to the BBS", kNoticeColour, 2, 0, 1);
+    SendText(" The Sysop is returning you to the BBS", kNoticeColour,
+             {.blankBefore = 2, .endsLine = true});
     WriteLog("      Sysop Returned Caller To BBS.");
     WriteLog("");
     ReturnToBbs();
@@ -60,7 +61,7 @@ void SysopDisconnects() {
 
 void SysopSendsLineNoise() {
     DisarmEvents();
-    SendText(LineNoise, kNoiseColour, 0, 0, 0);
+    SendText(LineNoise, kNoiseColour);
     Hangup("      Sysop Disconnected Caller (Using Line Noise <GRIN>).");
 }
 

@@ -21,7 +21,8 @@ void TimeCheck() {
     double elapsed = (platform.clock->Now() - call.caller.startClock) / 60.0;
     call.timeLeft = call.caller.minutesAtStart - static_cast<int>(std::nearbyint(elapsed));
     if (call.timeLeft <= 1) {
-        SendText("Sorry, Your Time Has Expired", kNoticeColour, 2, 1, 1);
+        SendText("Sorry, Your Time Has Expired", kNoticeColour,
+                 {.blankBefore = 2, .blankAfter = 1, .endsLine = true});
         ReturnToBbs();
     }
     call.clockText = ClockTextOf(platform.clock->TimeText());
@@ -77,8 +78,9 @@ std::string GetKey() {
     for (;;) {
         int idle = IdleSeconds();
         if (idle >= KeyWarningSeconds && !warned) {
-            SendText("  You have another minute to execute a command, or", kTextColour, 2, 0, 1);
-            SendText("  you will be returned to the BBS!", kTextColour, 0, 0, 1);
+            SendText("  You have another minute to execute a command, or", kTextColour,
+                     {.blankBefore = 2, .endsLine = true});
+            SendText("  you will be returned to the BBS!", kTextColour, {.endsLine = true});
             warned = true;
             TimeCheck();
         }

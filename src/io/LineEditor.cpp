@@ -26,10 +26,10 @@ void EraseLast(std::string& line) {
 
 void WarnOfTimeout(const std::string& line) {
     SendText("    You have one minute to type something or you'll be returned to the BBS!",
-             InputColour(), 1, 0, 1);
-    SendText(EntryFrameLine(), InputColour(), 0, 0, 1);
-    SendText("  ", InputColour(), 0, 0, 0);
-    SendText(line, InputColour(), 0, 0, 0);
+             InputColour(), {.blankBefore = 1, .endsLine = true});
+    SendText(EntryFrameLine(), InputColour(), {.endsLine = true});
+    SendText("  ", InputColour());
+    SendText(line, InputColour());
     TimeCheck();
 }
 
@@ -41,7 +41,7 @@ bool TakeChar(std::string& line, char c) {
         return false;
     }
     if (!Printable(static_cast<unsigned char>(c))) return false;
-    SendText(std::string(1, c), InputColour(), 0, 0, 0);
+    SendText(std::string(1, c), InputColour());
     line += c;
     return line.size() == LineLimit;
 }

@@ -43,30 +43,29 @@ void SendRipScene(const std::vector<std::string>& rows) {
     SendRaw(CRLF);
 }
 
-std::string TextOnLine(const std::string& text, Colour colour, int blankBefore, int blankAfter,
-                       int newline, bool colourCodes) {
+std::string TextOnLine(const std::string& text, Colour colour, TextLayout layout, bool colourCodes) {
     std::string open, close;
     if (colourCodes) {
         close = ResetSequence();
         if (const ColourCode* code = FindColourCode(colour)) open = std::string(1, ESC) + code->ansi;
     }
     std::string bytes;
-    for (int i = 0; i < blankBefore; ++i) bytes += CRLF;
-    bytes += open + text + (newline == 1 ? CRLF : "") + close;
-    for (int i = 0; i < blankAfter; ++i) bytes += CRLF;
+    for (int i = 0; i < layout.blankBefore; ++i) bytes += CRLF;
+    bytes += open + text + (layout.endsLine ? CRLF : "") + close;
+    for (int i = 0; i < layout.blankAfter; ++i) bytes += CRLF;
     return bytes;
 }
 
 bool SendsColourCodes(const std::string& graphicsMode) { return graphicsMode == "GR"; }
 
-void SendText(const std::string& text, Colour colour, int blankBefore, int blankAfter, int newline) {
+void SendText(const std::string& text, Colour colour, TextLayout layout) {
     bool colourCodes = SendsColourCodes(call.caller.graphicsMode);
     if (const ColourCode* code = FindColourCode(colour); code && colourCodes)
         Local().SetColour(code->fg, code->bg);
     if (!call.config.localColour) Local().SetColour(Pc::kGrey, Pc::kBlack);
-    for (int i = 0; i < blankBefore; ++i) Local().PrintLine("   ");
-    if (newline == 1) Local().PrintLine(text);
+    for (int i = 0; i < layout.blankBefore; ++i) Local().PrintLine("   ");
+    if (layout.endsLine) Local().PrintLine(text);
     else Local().Print(text);
-    for (int i = 0; i < blankAfter; ++i) Local().PrintLine("   ");
-    SendRaw(TextOnLine(text, colour, blankBefore, blankAfter, newline, colourCodes));
+    for (int i = 0; i < layout.blankAfter; ++i) Local().PrintLine("   ");
+    SendRaw(TextOnLine(text, colour, layout, colourCodes));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "io/ColourCodes.h"
+#include "io/TextLayout.h"
 #include "platform/console/TextScreen.h"
 
 #include <string>
@@ -8,8 +9,7 @@
 
 // What SendText puts on the caller's line for a text: with the colour
 // codes an ANSI caller gets, or without them.
-std::string TextOnLine(const std::string& text, Colour colour, int blankBefore, int blankAfter,
-                       int newline, bool colourCodes);
+std::string TextOnLine(const std::string& text, Colour colour, TextLayout layout, bool colourCodes);
 
 // Whether a caller of the drop file's graphics mode gets the colour codes.
 bool SendsColourCodes(const std::string& graphicsMode);
@@ -19,7 +19,7 @@ bool SendsColourCodes(const std::string& graphicsMode);
 // taken at that wait.
 
 // A text both the caller and the sysop see, in a colour code.
-void SendText(const std::string& text, Colour colour, int blankBefore, int blankAfter, int newline);
+void SendText(const std::string& text, Colour colour, TextLayout layout = {});
 
 // The caller's sequence of a colour code, and the one that ends every
 // coloured text.

@@ -47,6 +47,7 @@ void HandleFailure(const DoorFailure& failure) {
     if (text.checkLine) Local().PrintLine(indent + CheckLineText);
     if (!detail.empty()) Local().PrintLine(indent + detail);
     Local().Bell();
-    SendText("An Error Has Occured! Please Notify Sysop!", kNoticeColour, 1, 1, 1);
+    SendText("An Error Has Occured! Please Notify Sysop!", kNoticeColour,
+             {.blankBefore = 1, .blankAfter = 1, .endsLine = true});
     EndCall();
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-// The title wall: 123 bricks in 13 courses, the frame, the mortar, the cracks,
+// The title wall: 123 bricks in 13 rows, the frame, the mortar, the cracks,
 // the plaques and the menu buttons.
 const std::vector<std::string> kTitleScene = {
     "!|1K|*|w0010271610|S0104|B3M355A3I|B915ZAP6C|BDH1QF523|BEG19G41M|B4G3M643Z",

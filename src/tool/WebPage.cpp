@@ -53,14 +53,13 @@ std::string Escaped(const std::string& text) {
 // What SendText would send, each text in the span of its colour code.
 std::string Html(const std::vector<std::string>& lines) {
     std::string body;
-    DrawTextWall(lines, [&](const std::string& text, Colour colour, int blankBefore, int blankAfter,
-                            int newline) {
-        body += std::string(static_cast<std::size_t>(blankBefore), '\n');
+    DrawTextWall(lines, [&](const std::string& text, Colour colour, TextLayout layout) {
+        body += std::string(static_cast<std::size_t>(layout.blankBefore), '\n');
         if (!text.empty())
             body += "<span class=\"c" + std::to_string(colour) + "\">" + Escaped(Utf8FromCp437(text)) +
                     "</span>";
-        if (newline == 1) body += '\n';
-        body += std::string(static_cast<std::size_t>(blankAfter), '\n');
+        if (layout.endsLine) body += '\n';
+        body += std::string(static_cast<std::size_t>(layout.blankAfter), '\n');
     });
     return body;
 }

@@ -29,10 +29,10 @@ void NextPass(void (*eachPass)()) {
     platform.waiter->Pause(kCheckPause);
 }
 
-// What a waiter has watched of the lock: the same sight for `checks`
+// What a waiter has watched of the lock: the same content for `checks`
 // checks, unchanged since `since` by this node's clock.
 struct Watch {
-    LockSight sight;
+    LockSight seen;
     int checks = 0;
     double since = 0;
 };
@@ -40,15 +40,15 @@ struct Watch {
 // No node ever makes anything but a plain file, nor leaves one unchanged
 // while it lives: a live holder's beat changes it every second, whatever
 // process number its token names (one reused after a crash, or a planted
-// lock's, may belong to a live process that is no door). `sight` is the
+// lock's, may belong to a live process that is no door). `look` is the
 // lock as it stands now, its age too.
-bool IsLeftOver(const Watch& watch, const LockSight& sight, double now) {
+bool IsLeftOver(const Watch& watch, const LockSight& look, double now) {
     using Holder = LockFile::Holder;
-    Holder holder = sight.isFile ? LockFile::WhoHolds(sight.content) : Holder::Elsewhere;
+    Holder holder = look.isFile ? LockFile::WhoHolds(look.content) : Holder::Elsewhere;
     if (holder == Holder::EndedHere) return true;
     if (watch.checks < kLockChecks) return false;
-    if (!sight.isFile) return true;
-    if (sight.age > kLongLeftSeconds) return true;
+    if (!look.isFile) return true;
+    if (look.age > kLongLeftSeconds) return true;
     return now - watch.since > kStaleSeconds;
 }
 
@@ -66,13 +66,13 @@ void TakeLock(LockFile& lock, LockQueue& queue, void (*eachPass)()) {
         if (!queue.IsFirst(now)) continue;
         bool taken = lock.TryCreate();
         if (!taken) {
-            LockSight sight = lock.Look();
-            if (!sight.present) continue;
+            LockSight look = lock.Look();
+            if (!look.present) continue;
             // A lock that changed hands, or was renewed, is no left-over:
             // its count starts again.
-            if (watch.checks == 0 || !SameLock(sight, watch.sight)) watch = {sight, 1, now};
+            if (watch.checks == 0 || !SameLock(look, watch.seen)) watch = {look, 1, now};
             else ++watch.checks;
-            taken = IsLeftOver(watch, sight, now) && lock.TakeOver(sight) && lock.TryCreate();
+            taken = IsLeftOver(watch, look, now) && lock.TakeOver(look) && lock.TryCreate();
         }
         if (taken) return queue.Leave();
     }

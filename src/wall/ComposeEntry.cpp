@@ -22,10 +22,11 @@ constexpr char kAnonymous[] = "Anonymous";
 void ShowEntryPrompt() {
     if (call.ripMode) SendRipScene(ComposeScene());
     Colour words = TypingColour(kTextColour);
-    SendText(" Add Your Words Of Wisdom Now... Up to 76 Characters...", words, 1, 0, 1);
-    SendText(" Just hit return for some mindless daubrite...", words, 0, 0, 1);
-    SendText(EntryFrameLine(), TypingColour(kFrameColour), 0, 0, 1);
-    SendText("  ", words, 0, 0, 0);
+    SendText(" Add Your Words Of Wisdom Now... Up to 76 Characters...", words,
+             {.blankBefore = 1, .endsLine = true});
+    SendText(" Just hit return for some mindless daubrite...", words, {.endsLine = true});
+    SendText(EntryFrameLine(), TypingColour(kFrameColour), {.endsLine = true});
+    SendText("  ", words);
 }
 
 void LogEntry(const std::string& text) {
@@ -42,11 +43,11 @@ void AskAnonymous() {
         Local().Print(" Send Anonymously? <y/N>? ");
         return;
     }
-    SendText(" Send Anonymously? <", kPromptColour, 2, 0, 0);
-    SendText("Y", kTextColour, 0, 0, 0);
-    SendText("/", kPromptColour, 0, 0, 0);
-    SendText("n", kTextColour, 0, 0, 0);
-    SendText("> ", kPromptColour, 0, 0, 0);
+    SendText(" Send Anonymously? <", kPromptColour, {.blankBefore = 2});
+    SendText("Y", kTextColour);
+    SendText("/", kPromptColour);
+    SendText("n", kTextColour);
+    SendText("> ", kPromptColour);
 }
 
 // Yes (Y or Enter) or No (N); every other key is ignored.
@@ -62,8 +63,8 @@ bool AnswerIsYes() {
 
 // The answer echoed; on a RIP screen it ends the white on red it was typed in.
 void ConfirmAnswer(const std::string& text) {
-    if (call.ripMode) SendText(text + ResetSequence(), kInputColour, 0, 0, 1);
-    else SendText(text, kTextColour, 0, 0, 1);
+    if (call.ripMode) SendText(text + ResetSequence(), kInputColour, {.endsLine = true});
+    else SendText(text, kTextColour, {.endsLine = true});
 }
 
 }  // namespace

@@ -37,11 +37,10 @@ std::string ShownAsTyped(const std::string& text, const std::string& colourAgain
 
 std::string WallDisplay(const std::vector<std::string>& lines, bool colour) {
     std::string bytes;
-    DrawTextWall(lines, [&](const std::string& text, Colour code, int blankBefore, int blankAfter,
-                            int newline) {
+    DrawTextWall(lines, [&](const std::string& text, Colour code, TextLayout layout) {
         std::string colourAgain;
         if (colour) colourAgain = FindColourCode(code) ? ColourSequence(code) : ResetSequence();
-        bytes += TextOnLine(ShownAsTyped(text, colourAgain), code, blankBefore, blankAfter, newline, colour);
+        bytes += TextOnLine(ShownAsTyped(text, colourAgain), code, layout, colour);
     });
     return bytes;
 }

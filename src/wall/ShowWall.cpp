@@ -32,7 +32,7 @@ void ShowRipWall(const std::vector<std::string>& lines) {
     SendRipScene(WallScene());
     LocalBrickRow(TopBrickRow());
     for (const auto& line : lines) {
-        SendText(line, kInputColour, 0, 0, 1);
+        SendText(line, kInputColour, {.endsLine = true});
         TimeCheck();
     }
     LocalBrickRow(BottomBrickRow());
@@ -44,7 +44,7 @@ void ShowRipWall(const std::vector<std::string>& lines) {
 
 void ShowTextWall(const std::vector<std::string>& lines) {
     DrawTextWall(lines, SendText, TimeCheck);
-    SendText("  < ENTER >", kTextColour, 1, 0, 0);
+    SendText("  < ENTER >", kTextColour, {.blankBefore = 1});
 }
 
 }  // namespace

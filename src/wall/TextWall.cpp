@@ -24,12 +24,12 @@ std::string BottomBrickRow() { return BrickRow(2, 74); }
 
 // The lines take the colour of their number: an entry of two lines has one.
 void DrawTextWall(const std::vector<std::string>& lines, const TextSender& send, void (*afterLine)()) {
-    send(TopBrickRow(), kBrickColour, 0, 0, 0);
-    send("", kSpacingColour, 0, 0, 1);
+    send(TopBrickRow(), kBrickColour, {});
+    send("", kSpacingColour, {.endsLine = true});
     for (std::size_t k = 1; k <= lines.size(); ++k) {
-        send(lines[k - 1], WallLineColour(static_cast<int>(k)), 0, 0, 1);
+        send(lines[k - 1], WallLineColour(static_cast<int>(k)), {.endsLine = true});
         if (afterLine) afterLine();
     }
-    send(BottomBrickRow(), kBrickColour, 0, 0, 0);
-    send("", kSpacingColour, 0, 0, 1);
+    send(BottomBrickRow(), kBrickColour, {});
+    send("", kSpacingColour, {.endsLine = true});
 }

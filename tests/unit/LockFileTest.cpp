@@ -124,10 +124,10 @@ TEST_F(LockFileTest, ALinkOrSpecialFileInItsPlaceIsRemovedNeverWrittenThrough) {
         c.plant();
         {
             LockFile lock("WORKING.TMP");
-            LockSight sight = lock.Look();
-            EXPECT_TRUE(sight.present);
+            LockSight look = lock.Look();
+            EXPECT_TRUE(look.present);
             EXPECT_FALSE(lock.TryCreate());
-            ASSERT_TRUE(lock.TakeOver(sight));
+            ASSERT_TRUE(lock.TakeOver(look));
             ASSERT_TRUE(lock.TryCreate());
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("WORKING.TMP")));
             lock.Release();

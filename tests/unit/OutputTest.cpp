@@ -47,7 +47,7 @@ TEST_F(OutputTest, CallerBytesFollowTheColourTable) {
     for (const auto& c : cases) {
         scripted.sent.clear();
         call.caller.graphicsMode = c.mode;
-        SendText(c.text, static_cast<Colour>(c.colour), c.before, c.after, c.newline);
+        SendText(c.text, static_cast<Colour>(c.colour), {c.before, c.after, c.newline == 1});
         EXPECT_EQ(scripted.sent, c.bytes) << c.mode << " colour " << c.colour;
     }
 }
@@ -59,7 +59,7 @@ TEST_F(OutputTest, TheSysopSeesEachCodeInTheCallersColour) {
     const int pcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     for (int code = 1; code <= 32; ++code) {
         scripted.sent.clear();
-        SendText("x", static_cast<Colour>(code), 0, 0, 0);
+        SendText("x", static_cast<Colour>(code));
         std::string sequence = scripted.sent.substr(2, scripted.sent.find('m') - 2);
         int fg = 7, bg = 0, bright = 0, blink = 0;
         for (std::size_t at = 0; at <= sequence.size();) {
@@ -80,7 +80,7 @@ TEST_F(OutputTest, TheSysopSeesEachCodeInTheCallersColour) {
 }
 
 TEST_F(OutputTest, TheLocalScreenShowsTheSameTextInItsColour) {
-    SendText("Hi", kWhiteOnMagenta, 2, 0, 1);
+    SendText("Hi", kWhiteOnMagenta, {.blankBefore = 2, .endsLine = true});
     TextScreen& s = scripted.screen;
     EXPECT_EQ(RowText(s, 1).substr(0, 3), "   ");
     EXPECT_EQ(s.At(1, 1), (Cell{' ', 15, 5}));
@@ -91,20 +91,20 @@ TEST_F(OutputTest, TheLocalScreenShowsTheSameTextInItsColour) {
 
     // Without ANSI the local colour is whatever was set last.
     call.caller.graphicsMode = "NG";
-    SendText("No", kBrightRed, 0, 0, 0);
+    SendText("No", kBrightRed);
     EXPECT_EQ(s.At(4, 1), (Cell{'N', 15, 5}));
 }
 
 TEST_F(OutputTest, LocalColourFalseGreysTheLocalScreenOnly) {
     call.config.localColour = false;
-    SendText("A", kWhiteOnMagenta, 0, 0, 0);
+    SendText("A", kWhiteOnMagenta);
     EXPECT_EQ(scripted.screen.At(1, 1), (Cell{'A', 7, 0}));
     EXPECT_EQ(scripted.sent, E("[1;37;45m") + "A" + E("[0m"));
 }
 
 TEST_F(OutputTest, ALocalCallSendsNothing) {
     scripted.openedPort = 0;
-    SendText("Hi", kBrightWhite, 1, 1, 1);
+    SendText("Hi", kBrightWhite, {.blankBefore = 1, .blankAfter = 1, .endsLine = true});
     EXPECT_EQ(scripted.sent, "");
     EXPECT_EQ(RowText(scripted.screen, 2).substr(0, 2), "Hi");
 }

@@ -113,10 +113,10 @@ TEST(RipScenes, TheTitleWallHasEveryBrickOnce) {
     EXPECT_EQ(TitleScene()[0].rfind("!|1K|*|w0010271610|S0104|", 0), 0u);
     for (int r = 1; r <= 16; ++r) EXPECT_EQ(Commands(TitleScene()[r]).size(), 7u) << r;
     EXPECT_EQ(TitleScene()[17].substr(TitleScene()[17].size() - 18), "|c04|W00|=00000001");
-    // Scattered: consecutive bars are seldom neighbours in a course.
-    int sameCourse = 0;
-    for (std::size_t i = 1; i < bars.size(); ++i) sameCourse += std::get<1>(bars[i]) == std::get<1>(bars[i - 1]);
-    EXPECT_LT(sameCourse, 30);
+    // Scattered: consecutive bars are seldom neighbours in a brick row.
+    int sameRow = 0;
+    for (std::size_t i = 1; i < bars.size(); ++i) sameRow += std::get<1>(bars[i]) == std::get<1>(bars[i - 1]);
+    EXPECT_LT(sameRow, 30);
 }
 
 TEST(RipScenes, TheBackWallHasEveryBrickOnceInBothScenes) {

@@ -1,5 +1,6 @@
 #include "platform/files/LockFile.h"
 
+#include "platform/files/Descriptor.h"
 #include "platform/files/DosNames.h"
 #include "platform/files/FreshReads.h"
 #include "platform/files/GroupShare.h"
@@ -65,29 +66,26 @@ std::string BeatText(long beat) {
 // The file under `path` read whole, past a network client's cached size:
 // the size is asked of the open file before the read.
 LockSight Read(const std::string& path) {
-    LockSight sight;
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    LockSight look;
+    Descriptor fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st {};
-    if (fd < 0) {
+    if (!fd.IsOpen()) {
         // Nothing there, or something that cannot be opened: a link, or a
         // file this process may not read.
-        if (errno == ENOENT || lstat(path.c_str(), &st) != 0) return sight;
-    } else if (fstat(fd, &st) != 0) {
-        close(fd);
-        return sight;
+        if (errno == ENOENT || lstat(path.c_str(), &st) != 0) return look;
+    } else if (fstat(fd.Get(), &st) != 0) {
+        return look;
     }
-    sight.present = true;
-    sight.isFile = S_ISREG(st.st_mode);
-    sight.age = static_cast<double>(time(nullptr) - st.st_mtime);
-    if (fd < 0) return sight;
-    if (sight.isFile) {
-        ReadPastClientCache(fd, st.st_dev);
+    look.present = true;
+    look.isFile = S_ISREG(st.st_mode);
+    look.age = static_cast<double>(time(nullptr) - st.st_mtime);
+    if (fd.IsOpen() && look.isFile) {
+        ReadPastClientCache(fd.Get(), st.st_dev);
         char buf[kMostContent];
-        ssize_t n = pread(fd, buf, sizeof buf, 0);
-        if (n > 0) sight.content.assign(buf, static_cast<std::size_t>(n));
+        ssize_t n = pread(fd.Get(), buf, sizeof buf, 0);
+        if (n > 0) look.content.assign(buf, static_cast<std::size_t>(n));
     }
-    close(fd);
-    return sight;
+    return look;
 }
 
 void WriteContent(int fd, const std::string& content, const std::string& path) {
@@ -111,15 +109,15 @@ std::string Token() {
 }
 
 // Makes `path` with `content` when nothing stands there; the descriptor, or
-// -1 with errno.
-int CreateWith(const std::string& path, const std::string& content) {
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return -1;
+// none with errno.
+Descriptor CreateWith(const std::string& path, const std::string& content) {
+    Descriptor fd(open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!fd.IsOpen()) return fd;
     try {
-        ShareWithGroup(fd, path);
-        WriteContent(fd, content, path);
+        ShareWithGroup(fd.Get(), path);
+        WriteContent(fd.Get(), content, path);
     } catch (...) {
-        close(fd);
+        fd.Close();
         unlink(path.c_str());
         throw;
     }
@@ -161,8 +159,8 @@ LockSight LockFile::Look() const { return Read(path_); }
 
 bool LockFile::TryCreate() {
     std::string content = Token();
-    int fd = CreateWith(path_, content);
-    if (fd < 0) {
+    Descriptor fd = CreateWith(path_, content);
+    if (!fd.IsOpen()) {
         int err = errno;
         // A network client may refuse the loser of a race with another
         // error than EEXIST (sshfs: EPERM), or still show a name that has
@@ -178,8 +176,8 @@ bool LockFile::TryCreate() {
     }
     refusedWhileFree_ = 0;
     content_ = content;
-    fd_ = fd;
-    beat_ = std::make_unique<LockBeat>(fd, static_cast<off_t>(content.size() - 2 - kBeatWidth),
+    fd_ = std::move(fd);
+    beat_ = std::make_unique<LockBeat>(fd_.Get(), static_cast<off_t>(content.size() - 2 - kBeatWidth),
                                        kBeatWidth);
     return true;
 }
@@ -206,9 +204,7 @@ LockFile::Holder LockFile::WhoHolds(const std::string& content) {
 // taken away.
 bool LockFile::TakeMark() {
     std::string content = Token();
-    int fd = CreateWith(markPath_, content);
-    if (fd >= 0) {
-        close(fd);
+    if (CreateWith(markPath_, content).IsOpen()) {
         markRefusals_ = 0;
         markContent_ = content;
         markTaken_ = Steady();
@@ -271,7 +267,7 @@ bool LockFile::TakeOver(const LockSight& seen) {
 }
 
 bool LockFile::StillHeld() const {
-    if (fd_ < 0 || !beat_->Fresh()) return false;
+    if (!fd_.IsOpen() || !beat_->Fresh()) return false;
     for (int looks = 1;; ++looks) {
         LockSight now = Look();
         if (now.isFile && SameToken(now.content, content_)) return beat_->Fresh();
@@ -284,8 +280,7 @@ bool LockFile::StillHeld() const {
 // client has no open file to keep under another name.
 void LockFile::StopHolding() {
     beat_.reset();
-    close(fd_);
-    fd_ = -1;
+    fd_.Close();
 }
 
 // A file of this holder's that it may no longer simply delete (its beat came
@@ -296,7 +291,7 @@ void LockFile::ClearLost() {
 }
 
 void LockFile::Release() {
-    if (fd_ < 0) return;
+    if (!fd_.IsOpen()) return;
     bool ours = StillHeld();
     StopHolding();
     if (!ours) {
@@ -307,7 +302,7 @@ void LockFile::Release() {
 }
 
 LockFile::~LockFile() {
-    if (fd_ < 0) return;
+    if (!fd_.IsOpen()) return;
     bool ours = StillHeld();
     StopHolding();
     try {

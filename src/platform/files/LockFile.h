@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/files/Descriptor.h"
 #include "platform/files/LockBeat.h"
 
 #include <memory>
@@ -92,7 +93,7 @@ private:
     std::string markPath_;
     std::string content_;  // this holder's file as first written
     std::string markContent_;
-    int fd_ = -1;
+    Descriptor fd_;
     std::unique_ptr<LockBeat> beat_;
     int refusedWhileFree_ = 0;
     int markRefusals_ = 0;

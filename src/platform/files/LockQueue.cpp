@@ -84,16 +84,16 @@ void LockQueue::Join() {
 
 // Whether the ticket `ahead` has gone, taking away a left-over one.
 bool LockQueue::Gone(Ahead& ahead, double now) {
-    LockSight sight = ahead.ticket->Look();
-    if (!sight.present) return true;
-    if (ahead.since < 0 || !SameLock(sight, ahead.seen)) {
-        ahead.seen = sight;
+    LockSight look = ahead.ticket->Look();
+    if (!look.present) return true;
+    if (ahead.since < 0 || !SameLock(look, ahead.seen)) {
+        ahead.seen = look;
         ahead.since = now;
     }
-    bool leftOver = !sight.isFile || sight.age > kLongLeftSeconds ||
+    bool leftOver = !look.isFile || look.age > kLongLeftSeconds ||
                     now - ahead.since > kStaleSeconds ||
-                    (sight.isFile && LockFile::WhoHolds(sight.content) == LockFile::Holder::EndedHere);
-    return leftOver && ahead.ticket->TakeOver(sight);
+                    (look.isFile && LockFile::WhoHolds(look.content) == LockFile::Holder::EndedHere);
+    return leftOver && ahead.ticket->TakeOver(look);
 }
 
 bool LockQueue::IsFirst(double now) {

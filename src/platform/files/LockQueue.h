@@ -16,7 +16,7 @@
 // watched, or whose time stamp is five minutes old, is a left-over and is
 // taken away as a left-over lock is. The tickets order the waiters; only
 // the lock keeps holders apart, so a ticket missed or taken out of order
-// costs a turn, never a post. Nothing here is a lock that a process able
+// costs a waiter its place, never a post. Nothing here is a lock that a process able
 // only to read the directory can take.
 class LockQueue {
 public:

@@ -1,5 +1,7 @@
 #include "platform/files/NodeClaim.h"
 
+#include "platform/files/Descriptor.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -7,24 +9,19 @@ namespace {
 
 // A shared record lock on the directory: each call holds one, and a call
 // that finds another's knows the node is taken. Record locks keep clear of
-// the flock() the wall's writers take turns with on the door directory,
-// which may be the same directory.
+// the flock() that orders the wall's writers on the door directory, which
+// may be the same directory.
 class Claim {
 public:
-    ~Claim() { Release(); }
     bool Take(const std::string& directory) {
-        Release();
-        fd_ = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd_ < 0) return true;
+        fd_ = Descriptor(
+            open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!fd_.IsOpen()) return true;
         struct flock other = Whole(F_WRLCK);
-        bool taken = fcntl(fd_, F_OFD_GETLK, &other) == 0 && other.l_type != F_UNLCK;
+        bool taken = fcntl(fd_.Get(), F_OFD_GETLK, &other) == 0 && other.l_type != F_UNLCK;
         struct flock mine = Whole(F_RDLCK);
-        fcntl(fd_, F_OFD_SETLK, &mine);
+        fcntl(fd_.Get(), F_OFD_SETLK, &mine);
         return !taken;
-    }
-    void Release() {
-        if (fd_ >= 0) close(fd_);
-        fd_ = -1;
     }
 
 private:
@@ -34,7 +31,7 @@ private:
         lock.l_whence = SEEK_SET;
         return lock;
     }
-    int fd_ = -1;
+    Descriptor fd_;
 };
 
 Claim claim;

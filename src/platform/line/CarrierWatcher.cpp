@@ -36,8 +36,8 @@ void Signal(int fd) {
 
 void CarrierWatcher::Start(int fd) {
     if (running_) return;
-    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wakeFd_ < 0) return;
+    wakeFd_ = Descriptor(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+    if (!wakeFd_.IsOpen()) return;
     CatchStopSignal();
     // The ending signals stay with the door's own thread.
     sigset_t all, saved;
@@ -52,12 +52,12 @@ void CarrierWatcher::Start(int fd) {
 
 void CarrierWatcher::Run(int fd) {
     while (!stopping_) {
-        if (ioctl(fd, TIOCMIWAIT, TIOCM_CD) == 0) Signal(wakeFd_);
+        if (ioctl(fd, TIOCMIWAIT, TIOCM_CD) == 0) Signal(wakeFd_.Get());
         else if (errno != EINTR) break;
     }
     // A line that cannot be waited on is looked at by the door's waits.
     if (!stopping_) failed_ = true;
-    Signal(wakeFd_);
+    Signal(wakeFd_.Get());
     finished_ = true;
 }
 
@@ -72,14 +72,13 @@ void CarrierWatcher::Stop() {
         nanosleep(&pause, nullptr);
     }
     thread_.join();
-    close(wakeFd_);
-    wakeFd_ = -1;
+    wakeFd_.Close();
     running_ = false;
 }
 
 void CarrierWatcher::Drain() const {
     std::uint64_t count;
-    if (wakeFd_ >= 0 && read(wakeFd_, &count, sizeof count) < 0) {
+    if (wakeFd_.IsOpen() && read(wakeFd_.Get(), &count, sizeof count) < 0) {
         // Nothing was pending.
     }
 }

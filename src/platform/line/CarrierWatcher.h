@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/files/Descriptor.h"
+
 #include <atomic>
 #include <thread>
 
@@ -17,7 +19,7 @@ public:
     void Start(int fd);
     void Stop();
     // Readable after a change, until Drain; -1 when not watching.
-    int WaitHandle() const { return Watching() ? wakeFd_ : -1; }
+    int WaitHandle() const { return Watching() ? wakeFd_.Get() : -1; }
     void Drain() const;
     // False when the line cannot be waited on (no TIOCMIWAIT): its carrier
     // must then be looked at now and then.
@@ -27,7 +29,7 @@ private:
     void Run(int fd);
 
     std::thread thread_;
-    int wakeFd_ = -1;
+    Descriptor wakeFd_;
     std::atomic<bool> running_{false};
     std::atomic<bool> stopping_{false};
     std::atomic<bool> failed_{false};

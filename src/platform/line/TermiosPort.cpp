@@ -54,8 +54,13 @@ double BytesPerSecond(speed_t speed) {
 
 TermiosPort::~TermiosPort() {
     carrierWatcher_.Stop();
-    if (inFd_ >= 0) close(inFd_);
+    CloseDescriptors();
+}
+
+void TermiosPort::CloseDescriptors() {
     if (outFd_ >= 0 && outFd_ != inFd_) close(outFd_);
+    if (inFd_ >= 0) close(inFd_);
+    inFd_ = outFd_ = -1;
 }
 
 std::string TermiosPort::DevicePath(int port) {
@@ -100,38 +105,36 @@ void TermiosPort::OpenStreams() {
 void TermiosPort::OpenHandle(int handle, bool telnet) {
     signalsAtOpen_ = EndingSignalsSoFar();
     std::string name = "handle " + std::to_string(handle);
-    int fd = handle >= 0 ? fcntl(handle, F_DUPFD_CLOEXEC, 3) : -1;
-    if (fd < 0) FailOn(name, kNoDeviceFailure, handle >= 0 ? std::strerror(errno) : "no such handle");
+    Descriptor fd(handle >= 0 ? fcntl(handle, F_DUPFD_CLOEXEC, 3) : -1);
+    if (!fd.IsOpen())
+        FailOn(name, kNoDeviceFailure, handle >= 0 ? std::strerror(errno) : "no such handle");
     // Only a line will do: a file of the door's own may stand at that number.
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !(S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode))) {
-        close(fd);
+    if (fstat(fd.Get(), &st) != 0 || !(S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode)))
         FailOn(name, kNoDeviceFailure, "no socket or terminal");
-    }
     telnet_ = telnet;
     // Its file flags are the board's, shared with this copy: given back.
-    savedInFlags_ = savedOutFlags_ = fcntl(fd, F_GETFL);
+    savedInFlags_ = savedOutFlags_ = fcntl(fd.Get(), F_GETFL);
     sharedFlags_ = true;
-    fcntl(fd, F_SETFL, savedInFlags_ | O_NONBLOCK);
-    if (isatty(fd)) return TakeTerminal(fd, name, Handshake::kNone);
-    inFd_ = outFd_ = fd;
+    fcntl(fd.Get(), F_SETFL, savedInFlags_ | O_NONBLOCK);
+    if (isatty(fd.Get())) return TakeTerminal(std::move(fd), name, Handshake::kNone);
+    inFd_ = outFd_ = fd.Release();
     boardKeepsLine_ = true;
 }
 
 void TermiosPort::OpenDevice(const std::string& device, Handshake handshake) {
-    int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) FailOn(device, errno);
-    TakeTerminal(fd, device, handshake);
+    Descriptor fd(open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.IsOpen()) FailOn(device, errno);
+    TakeTerminal(std::move(fd), device, handshake);
 }
 
-void TermiosPort::TakeTerminal(int fd, const std::string& device, Handshake handshake) {
-    if (tcgetattr(fd, &saved_) != 0) {
+void TermiosPort::TakeTerminal(Descriptor fd, const std::string& device, Handshake handshake) {
+    if (tcgetattr(fd.Get(), &saved_) != 0) {
         int err = errno;
-        close(fd);
         FailOn(device, err == ENOTTY ? kNoDeviceFailure : FailureFromErrno(err, device),
                std::strerror(err));
     }
-    inFd_ = outFd_ = fd;
+    inFd_ = outFd_ = fd.Release();
     isTerminal_ = true;
     bytesPerSecond_ = BytesPerSecond(cfgetospeed(&saved_));
     pace_.SetSpeed(bytesPerSecond_);
@@ -144,9 +147,9 @@ void TermiosPort::TakeTerminal(int fd, const std::string& device, Handshake hand
     if (handshake == Handshake::kRtsCts) raw.c_cflag |= CRTSCTS;
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
-    tcsetattr(fd, TCSANOW, &raw);
+    tcsetattr(inFd_, TCSANOW, &raw);
     int lines = TIOCM_DTR | TIOCM_RTS;
-    haveModemLines_ = ioctl(fd, TIOCMBIS, &lines) == 0;
+    haveModemLines_ = ioctl(inFd_, TIOCMBIS, &lines) == 0;
 }
 
 void TermiosPort::SetCarrierWatch(CarrierWatch mode) {
@@ -344,7 +347,5 @@ void TermiosPort::ClosePort() {
         fcntl(inFd_, F_SETFL, savedInFlags_);
         if (outFd_ != inFd_) fcntl(outFd_, F_SETFL, savedOutFlags_);
     }
-    if (outFd_ != inFd_) close(outFd_);
-    close(inFd_);
-    inFd_ = outFd_ = -1;
+    CloseDescriptors();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/files/Descriptor.h"
 #include "platform/line/OutputPace.h"
 #include "platform/line/Telnet.h"
 #include "platform/line/CarrierWatcher.h"
@@ -46,7 +47,8 @@ public:
 
 private:
     void OpenDevice(const std::string& device, Handshake handshake);
-    void TakeTerminal(int fd, const std::string& device, Handshake handshake);
+    void TakeTerminal(Descriptor fd, const std::string& device, Handshake handshake);
+    void CloseDescriptors();
     void OpenStreams();
     bool CarrierPresent();
     void Take(bool keep);
