@@ -101,7 +101,13 @@ void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass
         ReplaceFileBytes(WallFileName, bytes, true, [&] {
             held();
             LeaveWallSum(bytes, old.sum);
-            held();
+            // Paused while the sum went into place, this node may have let a
+            // taker post meanwhile: the sum would then name neither wall that
+            // stands, and every later post would fail on it.
+            if (!lock.StillHeld()) {
+                ForgetWallSum();
+                held();
+            }
         });
         SettleWallSum(bytes, old);
         // The board's logon shows these; one that cannot be written costs no post.

@@ -6,24 +6,12 @@
 #include "platform/files/DosNames.h"
 #include "platform/files/DosReaders.h"
 #include "platform/files/DosWriters.h"
-#include "platform/Failure.h"
 #include "wall/DisplayFiles.h"
 #include "wall/WallStore.h"
+#include "wall/WholeWall.h"
 
-#include <cerrno>
 #include <string>
-#include <unistd.h>
 #include <vector>
-
-namespace {
-
-// The sum of the wall that was there names another wall now.
-void ForgetWallSum() {
-    std::string path = OnFile(WallSumName, [] { return ResolvePath(WallSumName); });
-    if (unlink(path.c_str()) != 0 && errno != ENOENT) FailOn(path, errno);
-}
-
-}  // namespace
 
 bool MakeBlankWall() {
     if (FileExists(WallFileName)) return false;

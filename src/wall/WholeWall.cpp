@@ -126,3 +126,8 @@ bool WallMatchesItsSum() {
     // A read that is itself cut tells nothing of the wall.
     return read.failure.number != 0 || Proven(read).number == 0;
 }
+
+void ForgetWallSum() {
+    std::string path = OnFile(WallSumName, [] { return ResolvePath(WallSumName); });
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) FailOn(path, errno);
+}

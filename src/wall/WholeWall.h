@@ -48,3 +48,7 @@ void SettleWallSum(const std::string& bytes, const WallInLock& old);
 // Whether the wall as it stands is the one the sum names (or there is no
 // sum): a wall edited by hand is not, and the next post would fail on it.
 bool WallMatchesItsSum();
+
+// Takes the sum away: it names a wall that is not there any more, and
+// without one the next writer reads the wall as a reader does.
+void ForgetWallSum();
