@@ -62,25 +62,16 @@ DoorFailure Proven(const WholeRead& read) {
                 WallSumName + ")"};
 }
 
-std::vector<std::string> ReadWholeTries(WholeRead (*reader)(const std::string&, std::size_t), std::size_t limit,
-                                        const std::function<void()>& eachPause) {
+}  // namespace
+
+std::vector<std::string> ReadWallTop(std::size_t limit, const std::function<void()>& eachPause) {
     for (int tries = 1;; ++tries) {
-        WholeRead read = reader(WallFileName, limit);
+        WholeRead read = ReadWholeFirstLines(WallFileName, limit);
         if (read.failure.number == 0) return std::move(read.lines);
         if (tries == kReadTries) throw read.failure;
         platform.waiter->Pause(kTryPause);
         if (eachPause) eachPause();
     }
-}
-
-}  // namespace
-
-std::vector<std::string> ReadWholeWall(std::size_t limit, const std::function<void()>& eachPause) {
-    return ReadWholeTries(ReadWholeLastLines, limit, eachPause);
-}
-
-std::vector<std::string> ReadWallTop(std::size_t limit, const std::function<void()>& eachPause) {
-    return ReadWholeTries(ReadWholeFirstLines, limit, eachPause);
 }
 
 WallInLock ReadWallInLock(std::size_t limit) {

@@ -6,20 +6,17 @@
 #include <string>
 #include <vector>
 
-// The wall's last lines, at most `limit` of them, read whole. A read that finds
-// no wall, is refused, or comes back short of the wall's size (a network
-// client's passing view of a wall that another machine is replacing) is
-// tried again for about a second, `eachPause` running between two tries;
-// then it is the failure it met ("File Not Found.", "Input past end of
-// file." and so on). A wall is never taken for empty because it could not
-// be read.
-std::vector<std::string> ReadWholeWall(std::size_t limit, const std::function<void()>& eachPause);
-
-// The wall's first lines, at most `limit` of them, read whole in the same
-// way: what a caller reads.
+// The wall's first lines, at most `limit` of them, read whole: what a
+// caller reads. A read that finds no wall, is refused, or comes back short
+// of the wall's size (a network client's passing view of a wall that
+// another machine is replacing) is tried again for about a second,
+// `eachPause` running between two tries; then it is the failure it met
+// ("File Not Found.", "Input past end of file." and so on). A wall is never
+// taken for empty because it could not be read.
 std::vector<std::string> ReadWallTop(std::size_t limit, const std::function<void()>& eachPause);
 
-// The same for a writer that holds the node lock, and proven whole besides:
+// The wall's last lines, tried in the same way, for a writer that holds the
+// node lock, and proven whole besides:
 // the read must be the wall that WallSumName names, which a network
 // client's cache cannot fake (it may cut a read at the size of the wall that
 // client last wrote, and give that size for the file too). The sum names
