@@ -83,9 +83,10 @@ void TakeLock(LockFile& lock, LockQueue& queue, void (*eachPass)()) {
 void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass)(),
                 const std::function<void()>& whileLocked) {
     LockFile lock(LockFileName);
-    LockQueue queue(LockFileName);
+    LockQueue queue(lock);
     OnFile(LockFileName, [&] { TakeLock(lock, queue, eachPass); });
     // A failure while the lock is held lets it go.
+    OneListing leftovers;
     auto old = ReadWallInLock(readLimit);
     auto wall = change(old.lines);
     if (wall != old.lines) {

@@ -63,15 +63,29 @@ bool CheckOld(const std::string& path, struct stat& old) {
 // superuser, who gives it back to its owner) passes its mode on: through a
 // link, a second name or another user's file, the new file would take a
 // mode that someone else chose (a world-writable one, or a device's).
-bool PassesItsModeOn(const std::string& path, struct stat& named) {
-    return lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_nlink == 1 &&
+bool PassesItsModeOn(const struct stat& named) {
+    return S_ISREG(named.st_mode) && named.st_nlink == 1 &&
            (named.st_uid == geteuid() || geteuid() == 0);
+}
+
+// The checks of CheckOld, and whether the file passes its mode on, `old`
+// its status then. The name's own file is opened, never a link's: a link
+// is checked as CheckOld checks it, and passes nothing on.
+bool CheckOldKeepsMode(const std::string& path, struct stat& old) {
+    Descriptor check(open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (check.IsOpen()) return fstat(check.Get(), &old) == 0 && PassesItsModeOn(old);
+    if (errno == ELOOP) {
+        CheckOld(path, old);
+        return false;
+    }
+    if (errno != ENOENT) FailOn(path, errno);
+    return false;
 }
 
 void ReplaceAt(const std::string& path, const std::string& bytes, bool synced,
                const std::function<void()>& beforeRename) {
     struct stat old {};
-    bool keepOld = CheckOld(path, old) && PassesItsModeOn(path, old);
+    bool keepOld = CheckOldKeepsMode(path, old);
     // What a writer that ended between writing and renaming left behind.
     RemoveOldFilesBeside(path, kTemporaryMark);
     TemporaryFile temp = CreateTemporary(path, keepOld ? 0600 : 0666, !keepOld);

@@ -6,26 +6,36 @@
 namespace {
 
 constexpr long kFuseMagic = 0x65735546;
+// File systems of this machine's own disks and memory.
+constexpr long kLocalMagics[] = {0xEF53 /* ext2/3/4 */, 0x58465342 /* xfs */, 0x9123683E /* btrfs */,
+                                 0x01021994 /* tmpfs */};
 
-// Whether a device is a FUSE client's does not change while the door runs:
+// The type of a device's file system does not change while the door runs:
 // the last answer is kept.
-bool OnFuse(int fd, dev_t device) {
+long FileSystemType(int fd, dev_t device) {
     static dev_t lastDevice = 0;
-    static bool lastOnFuse = false;
+    static long lastType = 0;
     if (device != lastDevice || lastDevice == 0) {
         struct statfs fs {};
-        lastOnFuse = fstatfs(fd, &fs) == 0 && fs.f_type == kFuseMagic;
+        lastType = fstatfs(fd, &fs) == 0 ? static_cast<long>(fs.f_type) : 0;
         lastDevice = device;
     }
-    return lastOnFuse;
+    return lastType;
 }
 
 }  // namespace
 
 void ReadPastClientCache(int fd, dev_t device) {
-    if (!OnFuse(fd, device)) return;
+    if (FileSystemType(fd, device) != kFuseMagic) return;
     int flags = fcntl(fd, F_GETFL);
     // Refused, the reads go through the cache, and a short one shows against
     // the file's size.
     if (flags >= 0) fcntl(fd, F_SETFL, flags | O_DIRECT);
+}
+
+bool NamesShowTheFile(int fd, dev_t device) {
+    long type = FileSystemType(fd, device);
+    for (long local : kLocalMagics)
+        if (type == local) return true;
+    return false;
 }

@@ -176,6 +176,10 @@ bool LockFile::TryCreate() {
     }
     refusedWhileFree_ = 0;
     content_ = content;
+    struct stat st {};
+    namesShowTheFile_ = fstat(fd.Get(), &st) == 0 && NamesShowTheFile(fd.Get(), st.st_dev);
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
     fd_ = std::move(fd);
     beat_ = std::make_unique<LockBeat>(fd_.Get(), static_cast<off_t>(content.size() - 2 - kBeatWidth),
                                        kBeatWidth);
@@ -266,11 +270,23 @@ bool LockFile::TakeOver(const LockSight& seen) {
     return free;
 }
 
+// Whether the name holds this holder's file: its own file, where a look at
+// the name shows what stands there (the file stays open, so no other file
+// takes its number); elsewhere the file read past the client's caches
+// holds this holder's token.
+bool LockFile::NameHoldsThisFile() const {
+    if (namesShowTheFile_) {
+        struct stat named {};
+        return lstat(path_.c_str(), &named) == 0 && named.st_dev == device_ && named.st_ino == inode_;
+    }
+    LockSight now = Look();
+    return now.isFile && SameToken(now.content, content_);
+}
+
 bool LockFile::StillHeld() const {
     if (!fd_.IsOpen() || !beat_->Fresh()) return false;
     for (int looks = 1;; ++looks) {
-        LockSight now = Look();
-        if (now.isFile && SameToken(now.content, content_)) return beat_->Fresh();
+        if (NameHoldsThisFile()) return beat_->Fresh();
         if (looks == kHeldLooks) return false;
         usleep(kHeldLookPause);
     }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <sys/types.h>
 
 // What stands under a lock file's name, as read just now past the caches of
 // this machine.
@@ -83,17 +84,25 @@ public:
     // This holder's file as it made it (its beat at 0); empty before.
     const std::string& Content() const { return content_; }
 
+    // The lock's name, resolved as a path.
+    const std::string& Path() const { return path_; }
+
 private:
     bool TakeMark();
     void DropMark();
     void StopHolding();
     void ClearLost();
+    bool NameHoldsThisFile() const;
 
     std::string path_;
     std::string markPath_;
     std::string content_;  // this holder's file as first written
     std::string markContent_;
     Descriptor fd_;
+    // This holder's file, where a look at the name shows what stands there.
+    bool namesShowTheFile_ = false;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
     std::unique_ptr<LockBeat> beat_;
     int refusedWhileFree_ = 0;
     int markRefusals_ = 0;

@@ -55,6 +55,8 @@ std::vector<long> Tickets(const std::string& lockPath) {
 
 LockQueue::LockQueue(const std::string& lockDosName) : lockPath_(ResolvePath(lockDosName)) {}
 
+LockQueue::LockQueue(const LockFile& lock) : lockPath_(lock.Path()) {}
+
 LockQueue::~LockQueue() = default;
 
 bool LockQueue::NoneWaiting() const { return Tickets(lockPath_).empty(); }

@@ -21,6 +21,8 @@
 class LockQueue {
 public:
     explicit LockQueue(const std::string& lockDosName);
+    // The queue of `lock`, whose name is resolved already.
+    explicit LockQueue(const LockFile& lock);
     ~LockQueue();
     LockQueue(const LockQueue&) = delete;
     LockQueue& operator=(const LockQueue&) = delete;
