@@ -6,7 +6,8 @@
 // post waits against the posts queued ahead of it, the entries lost and the
 // most nodes that held the lock at once. Run: build/wall_bench (the disk's
 // directory is /var/tmp, or WALL_BENCH_DISK; tmpfs is /dev/shm).
-// build/wall_bench --count door|floor N DIR: only those N posts, for strace.
+// build/wall_bench --count door|floor N DIR: only those N posts, for strace;
+// build/wall_bench --nodes door|floor N: one run of N nodes on tmpfs.
 #include "io/KeyInput.h"
 #include "platform/files/DosReaders.h"
 #include "platform/files/DosWriters.h"
@@ -466,6 +467,13 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[1]) == "--count") {
         // Only these posts, to be counted by strace.
         CountedPosts(argv[2], std::atoi(argv[3]), argv[4]);
+        return 0;
+    }
+    if (argc == 4 && std::string(argv[1]) == "--nodes") {
+        // Only one run of these nodes on tmpfs, to be looked at with strace or perf.
+        int count = std::atoi(argv[3]);
+        if (std::string(argv[2]) == "door") DoorNodes("/dev/shm", count, *holders, true);
+        else std::printf("%.0f posts per second\n", FloorNodes("/dev/shm", count, FilesOfAFullWall("/dev/shm")));
         return 0;
     }
     const char* disk = std::getenv("WALL_BENCH_DISK");

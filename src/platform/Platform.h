@@ -109,6 +109,10 @@ public:
     virtual void WaitForInput(double until) = 0;
     // Gives the processor away for a while, whatever arrives meanwhile.
     virtual void Pause(double seconds) = 0;
+    // The same, ended early once `wakeHandle` is readable (a watch that says
+    // what the pause waits for has come); a waiter that watches nothing
+    // pauses the whole while.
+    virtual void PauseUnlessReadable(double seconds, int /*wakeHandle*/) { Pause(seconds); }
 };
 
 struct Platform {

@@ -3,6 +3,7 @@
 #include "io/Output.h"
 #include "platform/Failure.h"
 #include "platform/files/AtomicReplace.h"
+#include "platform/files/DepartureWatch.h"
 #include "platform/files/DosWriters.h"
 #include "platform/files/Leftovers.h"
 #include "platform/files/LockFile.h"
@@ -24,9 +25,17 @@ constexpr double kCheckPause = 0.005;
 // the machines that share the directory differ.
 constexpr double kLongLeftSeconds = 300;
 
-void NextPass(void (*eachPass)()) {
-    eachPass();
-    platform.waiter->Pause(kCheckPause);
+// Gives the processor away until the file under `awaited` leaves its name
+// (the lock let go, the waiter ahead served), which wakes the waiter at
+// once, or for kCheckPause, after which it looks again on its own. A name
+// already free is looked at again at once.
+void AwaitDeparture(DepartureWatch& departures, const std::string& awaited) {
+    if (!departures.Watch(awaited)) return;
+    double until = platform.clock->Now() + kCheckPause;
+    for (double now = platform.clock->Now(); now < until; now = platform.clock->Now()) {
+        platform.waiter->PauseUnlessReadable(until - now, departures.Handle());
+        if (departures.Left()) return;
+    }
 }
 
 // What a waiter has watched of the lock: the same content for `checks`
@@ -59,22 +68,27 @@ void TakeLock(LockFile& lock, LockQueue& queue, void (*eachPass)()) {
     // Nobody waiting: a free lock is taken at once, with no ticket.
     if (queue.NoneWaiting() && lock.TryCreate()) return;
     if (lock.Look().present) Local().PrintLine("Files Locked... Waiting for access...");
+    DepartureWatch& departures = DepartureWatch::ForThisWait();
     Watch watch;
     for (;;) {
-        NextPass(eachPass);
+        eachPass();
         double now = platform.clock->Now();
-        if (!queue.IsFirst(now)) continue;
-        bool taken = lock.TryCreate();
-        if (!taken) {
+        if (queue.IsFirst(now)) {
+            if (lock.TryCreate()) return queue.Leave();
             LockSight look = lock.Look();
-            if (!look.present) continue;
+            if (!look.present) {
+                // Refused while free (a network client's passing view): tried
+                // again after the pause between checks.
+                platform.waiter->Pause(kCheckPause);
+                continue;
+            }
             // A lock that changed hands, or was renewed, is no left-over:
             // its count starts again.
             if (watch.checks == 0 || !SameLock(look, watch.seen)) watch = {look, 1, now};
             else ++watch.checks;
-            taken = IsLeftOver(watch, look, now) && lock.TakeOver(look) && lock.TryCreate();
+            if (IsLeftOver(watch, look, now) && lock.TakeOver(look) && lock.TryCreate()) return queue.Leave();
         }
-        if (taken) return queue.Leave();
+        AwaitDeparture(departures, queue.Awaited());
     }
 }
 

@@ -115,6 +115,10 @@ bool LockQueue::IsFirst(double now) {
     return ahead_.empty();
 }
 
+const std::string& LockQueue::Awaited() const {
+    return ahead_.empty() ? lockPath_ : ahead_.back().ticket->Path();
+}
+
 void LockQueue::Leave() {
     ahead_.clear();
     if (!ticket_) return;

@@ -35,6 +35,10 @@ public:
     // caller's clock, by which a ticket's stillness is judged.
     bool IsFirst(double now);
 
+    // What this waiter waits to see go, as IsFirst last found it: the
+    // nearest ticket ahead of its own, or else the lock.
+    const std::string& Awaited() const;
+
     // Gives the ticket up: the lock is taken, or the wait is over.
     void Leave();
 

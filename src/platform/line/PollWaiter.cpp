@@ -65,3 +65,11 @@ void PollWaiter::Pause(double seconds) {
     while (nanosleep(&ts, &ts) != 0) {
     }
 }
+
+void PollWaiter::PauseUnlessReadable(double seconds, int wakeHandle) {
+    if (wakeHandle < 0) return Pause(seconds);
+    if (port_) port_->Flush();
+    pollfd wake{wakeHandle, POLLIN, 0};
+    // A signal ends it early too: the pass after it takes the signal's event.
+    poll(&wake, 1, static_cast<int>(std::ceil(seconds * 1000.0)));
+}

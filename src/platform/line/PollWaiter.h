@@ -14,6 +14,7 @@ public:
 
     void WaitForInput(double until) override;
     void Pause(double seconds) override;
+    void PauseUnlessReadable(double seconds, int wakeHandle) override;
 
 private:
     bool Sleep(double until);
