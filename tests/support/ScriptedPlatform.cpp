@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <poll.h>
 
 ScriptedPlatform::ScriptedPlatform() {
     platform = {this, this, this, this, this, &screen, &events_};
@@ -131,6 +132,19 @@ void ScriptedPlatform::WaitForInput(double until) {
 void ScriptedPlatform::Pause(double seconds) {
     now += seconds;
     RunDueActions();
+}
+
+void ScriptedPlatform::PauseUnlessReadable(double seconds, int wakeHandle) {
+    if (wakeHandle < 0) return Pause(seconds);
+    double end = now + seconds;
+    for (;;) {
+        double next = end;
+        for (const auto& a : actions_) next = std::min(next, std::max(a.first, now));
+        now = next;
+        RunDueActions();
+        pollfd wake{wakeHandle, POLLIN, 0};
+        if (poll(&wake, 1, 0) > 0 || now >= end) return;
+    }
 }
 
 void ScriptedPlatform::RunDueActions() {

@@ -81,6 +81,9 @@ public:
     void WaitForInput(double until) override;
     // A pause runs the actions that fall due in it, as a wait does.
     void Pause(double seconds) override;
+    // The same, each action at its own moment; the first after which
+    // `wakeHandle` is readable ends the pause there, as a real wake-up does.
+    void PauseUnlessReadable(double seconds, int wakeHandle) override;
 
 private:
     struct Timed {

@@ -1,5 +1,6 @@
 // The lock file on the real file system: its token and beat, the take-over
 // of what stands under its name, and the wait for it over a fake clock.
+#include "platform/files/DepartureWatch.h"
 #include "platform/files/LockFile.h"
 #include "platform/files/LockQueue.h"
 #include "wall/ChangeWall.h"
@@ -16,7 +17,9 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/file.h>
@@ -560,4 +563,55 @@ TEST_F(ForeignLockTest, AWallThatComesBackDuringTheTriesIsTakenAsItIs) {
     }, EachPass);
     EXPECT_EQ(seen.size(), 24u);  // the last 24 of its 40 lines
     EXPECT_EQ(ReadFile("DAUBRITE.DAT"), wall);
+}
+
+// The departures that wake a waiter: its file's name going, by delete or by
+// rename; not a beat written into it, nor another file's going.
+TEST_F(LockFileTest, AWatchedFileWakesItsWaiterWhenItLeavesItsName) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool wakes;
+    } cases[] = {
+        {"deleted", [] { fs::remove("WORKING.TMP"); }, true},
+        {"renamed away", [] { fs::rename("WORKING.TMP", "aside"); }, true},
+        {"a beat written into it", [] {
+             int fd = open("WORKING.TMP", O_WRONLY);
+             EXPECT_EQ(pwrite(fd, "0000000001", 10, 20), 10);
+             close(fd);
+         }, false},
+        {"another file deleted", [] { fs::remove("other"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("WORKING.TMP", ForeignLock(0));
+        WriteFile("other", "x");
+        DepartureWatch& departures = DepartureWatch::ForThisWait();
+        ASSERT_TRUE(departures.Watch("WORKING.TMP"));
+        ASSERT_GE(departures.Handle(), 0);
+        EXPECT_FALSE(departures.Left());
+        c.change();
+        pollfd wake{departures.Handle(), POLLIN, 0};
+        EXPECT_EQ(poll(&wake, 1, 0) > 0, c.wakes);
+        EXPECT_EQ(departures.Left(), c.wakes);
+        EXPECT_FALSE(departures.Left());  // told once
+        fs::remove("WORKING.TMP");
+        fs::remove("aside");
+        fs::remove("other");
+    }
+    // A name with nothing under it has gone already.
+    EXPECT_FALSE(DepartureWatch::ForThisWait().Watch("WORKING.TMP"));
+}
+
+// A waiter first in line takes the lock at the moment its holder lets it go,
+// not at its next look.
+TEST_F(ForeignLockTest, AWaiterTakesTheLockAsItsHolderLetsItGo) {
+    current = this;
+    LockFile holder("WORKING.TMP");
+    ASSERT_TRUE(holder.TryCreate());
+    // Between two of the waiter's looks, 5 ms apart from its first.
+    double release = 1.0023;
+    fake.Do(start + release, [&] { holder.Release(); });
+    EXPECT_NEAR(Post(), release, 1e-6);  // on the test's clock, which only the waits move
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);  // the wall alone
 }
