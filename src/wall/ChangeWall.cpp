@@ -5,6 +5,7 @@
 #include "platform/files/AtomicReplace.h"
 #include "platform/files/DepartureWatch.h"
 #include "platform/files/DosWriters.h"
+#include "platform/files/DirectoryListing.h"
 #include "platform/files/Leftovers.h"
 #include "platform/files/LockFile.h"
 #include "platform/files/LockQueue.h"
@@ -63,10 +64,10 @@ bool IsLeftOver(const Watch& watch, const LockSight& look, double now) {
 
 // Waits for the lock and takes it, in the order the writers asked. A
 // left-over lock is taken over; one whose holder is alive, on whichever
-// machine, never is.
-void TakeLock(LockFile& lock, LockQueue& queue, void (*eachPass)()) {
+// machine, never is. False when it was taken at once.
+bool TakeLock(LockFile& lock, LockQueue& queue, void (*eachPass)()) {
     // Nobody waiting: a free lock is taken at once, with no ticket.
-    if (queue.NoneWaiting() && lock.TryCreate()) return;
+    if (queue.NoneWaiting() && lock.TryCreate()) return false;
     if (lock.Look().present) Local().PrintLine("Files Locked... Waiting for access...");
     DepartureWatch& departures = DepartureWatch::ForThisWait();
     Watch watch;
@@ -74,7 +75,7 @@ void TakeLock(LockFile& lock, LockQueue& queue, void (*eachPass)()) {
         eachPass();
         double now = platform.clock->Now();
         if (queue.IsFirst(now)) {
-            if (lock.TryCreate()) return queue.Leave();
+            if (lock.TryCreate()) break;
             LockSight look = lock.Look();
             if (!look.present) {
                 // Refused while free (a network client's passing view): tried
@@ -86,21 +87,25 @@ void TakeLock(LockFile& lock, LockQueue& queue, void (*eachPass)()) {
             // its count starts again.
             if (watch.checks == 0 || !SameLock(look, watch.seen)) watch = {look, 1, now};
             else ++watch.checks;
-            if (IsLeftOver(watch, look, now) && lock.TakeOver(look) && lock.TryCreate()) return queue.Leave();
+            if (IsLeftOver(watch, look, now) && lock.TakeOver(look) && lock.TryCreate()) break;
         }
         AwaitDeparture(departures, queue.Awaited());
     }
+    queue.Leave();
+    return true;
 }
 
 }  // namespace
 
 void ChangeWall(std::size_t readLimit, const WallChange& change, void (*eachPass)(),
                 const std::function<void()>& whileLocked) {
+    // A post taken at once looks into its directory once: for the lock's
+    // name, for waiters, for its files' left-overs.
+    OneListing listing;
     LockFile lock(LockFileName);
     LockQueue queue(lock);
-    OnFile(LockFileName, [&] { TakeLock(lock, queue, eachPass); });
+    if (OnFile(LockFileName, [&] { return TakeLock(lock, queue, eachPass); })) listing.Renew();
     // A failure while the lock is held lets it go.
-    OneListing leftovers;
     auto old = ReadWallInLock(readLimit);
     auto wall = change(old.lines);
     if (wall != old.lines) {

@@ -1,9 +1,9 @@
 #include "platform/files/DosNames.h"
 
 #include "platform/Failure.h"
+#include "platform/files/DirectoryListing.h"
 
 #include <cctype>
-#include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,17 +30,9 @@ std::string Join(const std::string& dir, const std::string& name) {
 
 // The entry of `dir` whose name equals `name` without regard to case.
 std::string FindWithoutCase(const std::string& dir, const std::string& name) {
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return {};
-    std::string found;
-    while (dirent* e = readdir(d)) {
-        if (strcasecmp(e->d_name, name.c_str()) == 0) {
-            found = e->d_name;
-            break;
-        }
-    }
-    closedir(d);
-    return found;
+    for (const auto& listed : NamesIn(dir.empty() ? "." : dir))
+        if (strcasecmp(listed.name.c_str(), name.c_str()) == 0) return listed.name;
+    return {};
 }
 
 std::string ResolveComponent(const std::string& dir, const std::string& name) {

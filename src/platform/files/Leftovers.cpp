@@ -1,17 +1,15 @@
 #include "platform/files/Leftovers.h"
 
 #include "platform/Failure.h"
+#include "platform/files/DirectoryListing.h"
 #include "platform/files/PathParts.h"
 
 #include <cerrno>
 #include <ctime>
-#include <optional>
 #include <dirent.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -42,41 +40,11 @@ std::string NameBeside(const std::string& path, const char* mark) {
     return path + mark + UniqueLetters();
 }
 
-namespace {
-
-// The names of a directory as listed, with their types.
-struct Listing {
-    std::string dir;
-    std::vector<std::pair<std::string, unsigned char>> names;
-    bool taken = false;
-};
-
-std::optional<Listing> shared;  // the OneListing's, while it stands
-
-void List(const std::string& dir, Listing& listing) {
-    listing.dir = dir;
-    listing.names.clear();
-    listing.taken = true;
-    DIR* d = opendir(dir.c_str());
-    if (!d) return;
-    while (dirent* e = readdir(d)) listing.names.emplace_back(e->d_name, e->d_type);
-    closedir(d);
-}
-
-}  // namespace
-
-OneListing::OneListing() { shared.emplace(); }
-
-OneListing::~OneListing() { shared.reset(); }
-
 void RemoveOldFilesBeside(const std::string& path, const char* mark) {
     std::string dir = DirectoryOf(path);
     std::string prefix = NameOf(path) + mark;
-    Listing own;
-    Listing& listing = shared ? *shared : own;
-    if (!listing.taken || listing.dir != dir) List(dir, listing);
     time_t now = time(nullptr);
-    for (const auto& [name, type] : listing.names) {
+    for (const auto& [name, type] : NamesIn(dir)) {
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
         if (type != DT_REG && type != DT_UNKNOWN) continue;
         std::string left = dir + "/" + name;

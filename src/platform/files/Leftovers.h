@@ -19,14 +19,3 @@ std::string NameBeside(const std::string& path, const char* mark);
 // stay.
 void RemoveOldFilesBeside(const std::string& path, const char* mark);
 
-// While one stands, the removals above in one directory go by one listing
-// of it, taken at the first of them: a writer that replaces several files
-// at once lists their directory once. A file left over since is removed at
-// a later listing.
-class OneListing {
-public:
-    OneListing();
-    ~OneListing();
-    OneListing(const OneListing&) = delete;
-    OneListing& operator=(const OneListing&) = delete;
-};

@@ -1,6 +1,7 @@
 #include "platform/files/LockQueue.h"
 
 #include "platform/Failure.h"
+#include "platform/files/DirectoryListing.h"
 #include "platform/files/DosNames.h"
 #include "platform/files/Leftovers.h"
 #include "platform/files/PathParts.h"
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 
 namespace {
 
@@ -31,24 +31,25 @@ std::string TicketPath(const std::string& lockPath, long number) {
     return lockPath + kTicketMark + digits;
 }
 
-// The numbers of the tickets beside `lockPath`, as the directory lists
-// them now, lowest first.
-std::vector<long> Tickets(const std::string& lockPath) {
+// The numbers of the tickets beside `lockPath` among `names`, lowest first.
+std::vector<long> Tickets(const std::string& lockPath, const std::vector<ListedName>& names) {
     std::string prefix = NameOf(lockPath) + kTicketMark;
     std::vector<long> numbers;
-    DIR* d = opendir(DirectoryOf(lockPath).c_str());
-    if (!d) return numbers;
-    while (dirent* e = readdir(d)) {
-        const char* name = e->d_name;
+    for (const auto& listed : names) {
+        const char* name = listed.name.c_str();
         if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0) continue;
         const char* digits = name + prefix.size();
         if (std::strlen(digits) != kNumberWidth || std::strspn(digits, "0123456789") != kNumberWidth)
             continue;
         numbers.push_back(std::atol(digits));
     }
-    closedir(d);
     std::sort(numbers.begin(), numbers.end());
     return numbers;
+}
+
+// The tickets as the directory lists them now.
+std::vector<long> TicketsNow(const std::string& lockPath) {
+    return Tickets(lockPath, ListNow(DirectoryOf(lockPath)));
 }
 
 }  // namespace
@@ -59,12 +60,12 @@ LockQueue::LockQueue(const LockFile& lock) : lockPath_(lock.Path()) {}
 
 LockQueue::~LockQueue() = default;
 
-bool LockQueue::NoneWaiting() const { return Tickets(lockPath_).empty(); }
+bool LockQueue::NoneWaiting() const { return Tickets(lockPath_, NamesIn(DirectoryOf(lockPath_))).empty(); }
 
 void LockQueue::Join() {
     joined_ = true;
     try {
-        auto before = Tickets(lockPath_);
+        auto before = TicketsNow(lockPath_);
         long number = before.empty() || before.back() >= kMostNumber ? 0 : before.back() + 1;
         for (int tries = 0; tries < kMostTries && !ticket_; ++tries, ++number) {
             auto ticket = std::make_unique<LockFile>(TicketPath(lockPath_, number));
@@ -74,7 +75,7 @@ void LockQueue::Join() {
         --number;
         // Listed again now that this waiter's ticket stands: a network
         // client lists afresh after its own create.
-        for (long other : Tickets(lockPath_))
+        for (long other : TicketsNow(lockPath_))
             if (other < number) ahead_.push_back({std::make_unique<LockFile>(TicketPath(lockPath_, other)), {}, -1});
     } catch (const DoorFailure&) {
         // A directory that takes no ticket leaves the waiters unordered;

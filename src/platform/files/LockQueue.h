@@ -27,7 +27,8 @@ public:
     LockQueue(const LockQueue&) = delete;
     LockQueue& operator=(const LockQueue&) = delete;
 
-    // No ticket beside the lock now: nobody waits.
+    // No ticket beside the lock now (or as a OneListing that stands listed
+    // the directory): nobody waits.
     bool NoneWaiting() const;
 
     // Joins the queue at the first call. True once no ticket is ahead of
