@@ -21,12 +21,16 @@ constexpr char kBoxLine = '\xB3';  // code page 437's look-alike of '|'
 // board takes into a code: in colour, the line's own colour once more, which
 // shows nothing; in plain text, a space taken back at once, and '|' becomes
 // the box line that looks alike.
-std::string ShownAsTyped(const std::string& text, const std::string& colourAgain) {
+std::string ShownAsTyped(const std::string& text, Colour code, bool colour) {
+    std::string clean = WithoutControlBytes(text);
+    if (clean.find_first_of("|%@") == std::string::npos) return clean;
+    std::string colourAgain;
+    if (colour) colourAgain = FindColourCode(code) ? ColourSequence(code) : ResetSequence();
     std::string shown;
-    for (char c : WithoutControlBytes(text)) {
+    for (char c : clean) {
         bool leadIn = c == '|' || c == '%' || c == '@';
         if (!leadIn) shown += c;
-        else if (!colourAgain.empty()) shown += c + colourAgain;
+        else if (colour) shown += c + colourAgain;
         else if (c == '|') shown += kBoxLine;
         else shown += std::string(1, c) + " \b";
     }
@@ -38,9 +42,7 @@ std::string ShownAsTyped(const std::string& text, const std::string& colourAgain
 std::string WallDisplay(const std::vector<std::string>& lines, bool colour) {
     std::string bytes;
     DrawTextWall(lines, [&](const std::string& text, Colour code, TextLayout layout) {
-        std::string colourAgain;
-        if (colour) colourAgain = FindColourCode(code) ? ColourSequence(code) : ResetSequence();
-        bytes += TextOnLine(ShownAsTyped(text, colourAgain), code, layout, colour);
+        bytes += TextOnLine(ShownAsTyped(text, code, colour), code, layout, colour);
     });
     return bytes;
 }
