@@ -321,6 +321,7 @@ void FloorPost(int i, const FloorFiles& files) {
 // (inotify: the holder's delete wakes it at once, as the door's waiter is
 // woken), or for the door's own pause between checks, 5 ms, whichever
 // comes first, then tries again. It keeps no order among the waiters.
+// Between its posts it does what the door's nodes do.
 NodeResult FloorNode(int node, const FloorFiles& files) {
     int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (watch < 0 || inotify_add_watch(watch, ".", IN_DELETE | IN_MOVED_FROM) < 0) std::abort();
@@ -339,6 +340,9 @@ NodeResult FloorNode(int node, const FloorFiles& files) {
         FloorPostInLock(node * kPostsEach + i, files);
         FloorUnlock(lock);
         result.posts[i].end = Steady();
+        // The wall read back after the post, as the door's nodes read it to
+        // count the entries lost.
+        if (ReadLastLines(WallFileName, WallRewriteLines).empty()) std::abort();
     }
     close(watch);
     return result;
