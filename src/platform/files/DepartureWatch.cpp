@@ -1,6 +1,7 @@
 #include "platform/files/DepartureWatch.h"
 
 #include <cerrno>
+#include <memory>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -14,13 +15,12 @@ constexpr unsigned kLeaving = IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF;
 DepartureWatch::DepartureWatch() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
 
 DepartureWatch& DepartureWatch::ForThisWait() {
-    static DepartureWatch* watch = nullptr;
+    static std::unique_ptr<DepartureWatch> watch;
     static pid_t owner = 0;
     // A child of fork() shares its parent's watch, whose news only one of
     // them would get: it makes its own.
     if (!watch || owner != getpid()) {
-        delete watch;
-        watch = new DepartureWatch;
+        watch.reset(new DepartureWatch);
         owner = getpid();
     }
     watch->Left();
