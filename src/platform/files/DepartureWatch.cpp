@@ -30,12 +30,10 @@ DepartureWatch& DepartureWatch::ForThisWait() {
 bool DepartureWatch::Watch(const std::string& path) {
     if (!fd_.IsOpen()) return true;
     // A file's watch lasts as long as the file; watching it again adds none.
-    if (inotify_add_watch(fd_.Get(), path.c_str(), kLeaving | IN_DONT_FOLLOW) >= 0) return true;
-    if (errno == ENOENT) return false;
-    // A limit reached, or a file system that takes no watch: the waiter looks
-    // on its own from now on.
-    fd_.Close();
-    return true;
+    // A file this process may not read, a limit reached or a file system
+    // that takes no watch: nothing tells of this file, and the waiter looks
+    // on its own.
+    return inotify_add_watch(fd_.Get(), path.c_str(), kLeaving | IN_DONT_FOLLOW) >= 0 || errno != ENOENT;
 }
 
 bool DepartureWatch::Left() {
