@@ -6,6 +6,7 @@
 
 void DrawStatusRows() {
     TextScreen& screen = Local();
+    if (!screen.Kept()) return;
     int row = screen.Row(), column = screen.Column();
     // Every field is cut at column 80: a wrap there would scroll the
     // one-row window empty.

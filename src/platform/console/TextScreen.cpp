@@ -16,6 +16,7 @@ void TextScreen::SetWindow(int top, int bottom) {
 }
 
 void TextScreen::ClearWindow() {
+    if (!kept_) return;
     ++changes_;
     Cell blank{' ', static_cast<unsigned char>(fg_), static_cast<unsigned char>(bg_)};
     for (int r = top_; r <= bottom_; ++r) cells_[r - 1].fill(blank);
@@ -24,6 +25,7 @@ void TextScreen::ClearWindow() {
 }
 
 void TextScreen::Print(const std::string& text) {
+    if (!kept_) return;
     ++changes_;
     for (unsigned char ch : text) {
         if (ch == static_cast<unsigned char>(kCursorLeft)) {
@@ -40,12 +42,14 @@ void TextScreen::PrintLine(const std::string& text) {
 }
 
 void TextScreen::NewLine() {
+    if (!kept_) return;
     ++changes_;
     column_ = 1;
     LineFeed();
 }
 
 void TextScreen::PrintCut(const std::string& text) {
+    if (!kept_) return;
     ++changes_;
     for (unsigned char ch : text) {
         if (column_ > kColumns) break;

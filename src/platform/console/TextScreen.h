@@ -36,6 +36,11 @@ public:
     // The byte that moves the cursor one column to the left when printed.
     static constexpr char kCursorLeft = 29;
 
+    // A screen that can never be shown (the door has no console) keeps
+    // nothing: what is printed on it is dropped, at no cost a byte.
+    void ShowNowhere() { kept_ = false; }
+    bool Kept() const { return kept_; }
+
     void SetColour(int fg, int bg);
     void SetForeground(int fg);
     int Foreground() const { return fg_; }
@@ -75,4 +80,5 @@ private:
     int row_ = 1, column_ = 1;
     int bells_ = 0;
     unsigned long changes_ = 0;
+    bool kept_ = true;
 };
