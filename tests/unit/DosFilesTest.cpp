@@ -76,6 +76,11 @@ TEST_F(DosFilesTest, NamesResolveWithoutRegardToCaseAndBackslashes) {
     // The exact name wins when both spellings exist.
     WriteFile("bbs/Node1/DOOR.SYS", "y\r\n");
     EXPECT_EQ(ResolvePath("bbs/Node1/DOOR.SYS"), "bbs/Node1/DOOR.SYS");
+    // And so it is read, the other spelling only through a path that needs it.
+    EXPECT_EQ(ReadLines("bbs/Node1/DOOR.SYS", 1), std::vector<std::string>{"y"});
+    EXPECT_EQ(ReadLines("bbs/Node1/door.sys", 1), std::vector<std::string>{"x"});
+    EXPECT_EQ(ReadLines("BBS\\node1\\door.sys", 1), std::vector<std::string>{"x"});
+    EXPECT_EQ(ReadLines("BBS/node1/door.sys", 1), std::vector<std::string>{"x"});
     // A file that does not exist yet keeps its name, for creating it.
     EXPECT_EQ(ResolvePath("BBS\\NODE1\\NEW.TMP"), "bbs/Node1/NEW.TMP");
 }

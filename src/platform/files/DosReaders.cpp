@@ -101,9 +101,17 @@ off_t ReadPass(int fd, const std::string& path, off_t offset, std::size_t budget
 // size and hash of what it read.
 std::vector<std::string> ReadBounded(const std::string& dosName, std::size_t limit, bool keepLast,
                                      WholeRead* whole = nullptr) {
-    std::string path = ResolvePath(dosName);
+    // The exact name is tried first: it is there far more often than not,
+    // and then no look for it in another case is needed. Whatever that open
+    // meets, the name is resolved and opened as ever.
+    std::string path = PlainPath(dosName);
     struct stat st {};
-    Descriptor file = OpenForReading(path, st, whole ? &whole->failure : nullptr);
+    DoorFailure missed;
+    Descriptor file = path.empty() ? Descriptor() : OpenForReading(path, st, &missed);
+    if (!file.IsOpen()) {
+        path = ResolvePath(dosName);
+        file = OpenForReading(path, st, whole ? &whole->failure : nullptr);
+    }
     int fd = file.Get();
     if (fd < 0) {
         // A link to nowhere is there, and holds no line.
