@@ -62,6 +62,10 @@ private:
     sighandler_t oldHandler_;
 };
 
+void AppendBytes(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary | std::ios::app) << bytes;
+}
+
 class DosFilesTest : public TempDirTest {
 protected:
 };
@@ -260,6 +264,27 @@ TEST_F(DosFilesTest, ARecordLandsWholeOrNotAtAll) {
         WriteFile("CUT.LOG", c.old);
         AppendFile("CUT.LOG").WriteLines({"next", "line"});
         EXPECT_EQ(ReadFile("CUT.LOG"), c.after) << c.old;
+    }
+    // The same between two records of one open log: whatever another
+    // program left after the first record is looked at before the second.
+    struct Between {
+        const char* what;
+        std::function<void()> meanwhile;
+        const char* after;
+    } betweens[] = {
+        {"nothing", [] {}, "first\r\nsecond\r\n"},
+        {"a whole line", [] { AppendBytes("TWO.LOG", "other\r\n"); }, "first\r\nother\r\nsecond\r\n"},
+        {"a cut line", [] { AppendBytes("TWO.LOG", "cut"); }, "first\r\ncut\r\nsecond\r\n"},
+        {"emptied, then a cut line", [] { WriteFile("TWO.LOG", "new"); }, "new\r\nsecond\r\n"},
+        {"the first record's end cut away", [] { fs::resize_file("TWO.LOG", 6); }, "first\r\r\nsecond\r\n"},
+    };
+    for (const Between& b : betweens) {
+        fs::remove("TWO.LOG");
+        AppendFile log("TWO.LOG");
+        log.WriteLine("first");
+        b.meanwhile();
+        log.WriteLine("second");
+        EXPECT_EQ(ReadFile("TWO.LOG"), b.after) << b.what;
     }
 }
 
