@@ -2,11 +2,13 @@
 #include "state/CallState.h"
 #include "call/TitleScreen.h"
 #include "io/Endings.h"
+#include "io/StatusRows.h"
 #include "support/CallFixture.h"
 #include "support/ScreenRows.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -256,6 +258,40 @@ TEST_F(CallFlowTest, StatusRowsCellByCell) {
         EXPECT_EQ(s.At(1, col).bg, 5) << col;
         EXPECT_EQ(s.At(25, col).fg, 15) << col;
         EXPECT_EQ(s.At(25, col).bg, 5) << col;
+    }
+}
+
+// A time check that would draw the rows as they stand leaves them be; any
+// change to what they show, or to the rows themselves, draws them again.
+TEST_F(CallFlowTest, TheStatusRowsAreDrawnAgainWhenAnythingOnThemChanged) {
+    TextScreen& s = scripted.screen;
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        int row;
+        std::string shows;
+    } changes[] = {
+        {"nothing", [] {}, 25, " Caller: JOHN SMITH"},
+        {"a minute less", [] { call.timeLeft = 44; }, 25, "TL: 44 "},
+        {"the clock", [] { call.clockText = " 3:46 p.m."; }, 1, " 3:46 p.m."},
+        {"a RIP caller", [] { call.ripTag = "RIP"; }, 1, "RIP"},
+        {"the whole screen cleared", [&s] { s.SetWindow(1, 25), s.ClearWindow(); }, 1, " Daubrite 2.00"},
+        {"a screen never drawn on", [&s] { s = TextScreen{}, s.SetWindow(2, 24); }, 25, "Security: 20 "},
+    };
+    for (const auto& change : changes) {
+        CallUnderWay();
+        call.caller.securityLevel = 20;
+        call.timeLeft = 45;
+        call.clockText = " 3:45 p.m.";
+        DrawStatusRows();
+        unsigned long before = s.Changes();
+        change.make();
+        DrawStatusRows();
+        EXPECT_NE(RowText(s, change.row).find(change.shows), std::string::npos) << change.what;
+        EXPECT_EQ(s.Foreground(), Pc::kWhite) << change.what;
+        EXPECT_EQ(s.WindowTop(), 2) << change.what;
+        // Only a drawing changes the screen here, or what the change did to it.
+        EXPECT_EQ(s.Changes() != before, std::string(change.what) != "nothing") << change.what;
     }
 }
 
