@@ -1,5 +1,7 @@
 #include "platform/console/TextScreen.h"
 
+#include <algorithm>
+
 void TextScreen::SetColour(int fg, int bg) {
     fg_ = fg & 31;
     bg_ = bg & 7;
@@ -19,7 +21,7 @@ void TextScreen::ClearWindow() {
     if (!kept_) return;
     ++changes_;
     Cell blank{' ', static_cast<unsigned char>(fg_), static_cast<unsigned char>(bg_)};
-    for (int r = top_; r <= bottom_; ++r) cells_[r - 1].fill(blank);
+    for (int r = top_; r <= bottom_; ++r) RowAt(r).fill(blank);
     row_ = top_;
     column_ = 1;
 }
@@ -53,7 +55,7 @@ void TextScreen::PrintCut(const std::string& text) {
     ++changes_;
     for (unsigned char ch : text) {
         if (column_ > kColumns) break;
-        cells_[row_ - 1][column_ - 1] = {ch, static_cast<unsigned char>(fg_),
+        RowAt(row_)[column_ - 1] = {ch, static_cast<unsigned char>(fg_),
                                          static_cast<unsigned char>(bg_)};
         ++column_;
     }
@@ -73,7 +75,7 @@ void TextScreen::Locate(int row, int column) {
 }
 
 void TextScreen::PutChar(unsigned char ch) {
-    cells_[row_ - 1][column_ - 1] = {ch, static_cast<unsigned char>(fg_),
+    RowAt(row_)[column_ - 1] = {ch, static_cast<unsigned char>(fg_),
                                      static_cast<unsigned char>(bg_)};
     if (++column_ > kColumns) NewLine();
 }
@@ -83,7 +85,8 @@ void TextScreen::LineFeed() {
         ++row_;
         return;
     }
-    for (int r = top_; r < bottom_; ++r) cells_[r - 1] = cells_[r];
+    // The window's top row goes round to its bottom, blank.
+    std::rotate(order_.begin() + top_ - 1, order_.begin() + top_, order_.begin() + bottom_);
     Cell blank{' ', static_cast<unsigned char>(fg_), static_cast<unsigned char>(bg_)};
-    cells_[bottom_ - 1].fill(blank);
+    RowAt(bottom_).fill(blank);
 }
