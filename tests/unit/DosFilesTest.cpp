@@ -121,6 +121,18 @@ TEST_F(DosFilesTest, LinesEndAtCrLfOrALoneLf) {
     // A CR inside a line stays part of it.
     WriteFile("cr.txt", "a\rb\r\n");
     EXPECT_EQ(ReadLines("cr.txt", 1), std::vector<std::string>{"a\rb"});
+    // Where a CR LF falls across two reads, the CR still goes with it.
+    std::string lines;
+    std::vector<std::string> each;
+    while (lines.size() + 9 < 4095) {
+        each.push_back("line " + std::to_string(each.size()));
+        lines += each.back() + "\r\n";
+    }
+    each.push_back(std::string(4095 - lines.size(), 'x'));
+    lines += each.back() + "\r\nlast\r\n";
+    each.push_back("last");
+    WriteFile("split.txt", lines);
+    EXPECT_EQ(ReadAllLines("split.txt", 2000), each);
     // A file without any LF has its lines end at CR.
     WriteFile("cronly.txt", "a\r\rc d \r" + std::string(kLineLimit + 9, 'e') + "\rf");
     auto cut = std::vector<std::string>{"a", "", "c d ", std::string(kLineLimit, 'e'), "f"};

@@ -71,6 +71,24 @@ struct Lines {
         if (end == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
         Keep();
     }
+
+    // Takes the bytes as Take would one by one, until the lines are full: a
+    // line's bytes a run at a time.
+    void TakeAll(const char* bytes, std::size_t count) {
+        while (count > 0 && !Full()) {
+            const char* at = static_cast<const char*>(std::memchr(bytes, end, count));
+            std::size_t run = at ? static_cast<std::size_t>(at - bytes) : count;
+            if (run > 0) {
+                if (!sawCr && std::memchr(bytes, '\r', run)) sawCr = true;
+                inLine = true;
+                if (line.size() <= kLineLimit) line.append(bytes, std::min(run, kLineLimit + 1 - line.size()));
+            }
+            if (!at) return;
+            Take(end);
+            bytes = at + 1;
+            count -= run + 1;
+        }
+    }
 };
 
 // Reads up to `budget` bytes from `offset` into `lines`, stopping early once
@@ -89,7 +107,7 @@ off_t ReadPass(int fd, const std::string& path, off_t offset, std::size_t budget
         if (hash) *hash = HashMore(*hash, buf, static_cast<std::size_t>(n));
         offset += n;
         budget -= static_cast<std::size_t>(n);
-        for (ssize_t i = 0; i < n && !lines.Full(); ++i) lines.Take(buf[i]);
+        lines.TakeAll(buf, static_cast<std::size_t>(n));
     }
     if (lines.inLine && !lines.Full()) lines.Keep();
     return offset;
