@@ -6,7 +6,8 @@
 // keys interleaved: the time from "r" to the first and to the last byte of
 // the wall screen, and the processor time per cycle. Then three doors idle
 // at the menu (headless, with a console, and on a line with modem lines)
-// for their wakeups and processor share.
+// for their wakeups and processor share. The system calls of a cycle are
+// counted apart, with strace.
 // Run: build/door_bench [IDLE-SECONDS]   (60 by default)
 #include "support/DoorProcess.h"
 
@@ -28,6 +29,7 @@
 namespace {
 
 constexpr int kCycles = 400;
+constexpr int kCountedCycles = 50;
 const std::string kWallEnd = "< ENTER >\x1b[0m";
 
 // Processor time of a process, in seconds, to the nanosecond.
@@ -209,6 +211,51 @@ bool StartOnModemLines(DoorProcess& door) {
     return false;
 }
 
+// The system calls of a cycle, all threads, counted by strace attached to
+// each of the three (a run of its own: strace slows what it counts). The
+// calls of `cycles` cycles, divided; negative where strace could not count.
+void CountCalls(const int lines[3], const int pids[3], int cycles, double calls[3]) {
+    std::string files[3];
+    int tracers[3];
+    for (int i = 0; i < 3; ++i) {
+        files[i] = "/tmp/door_bench-calls-" + std::to_string(getpid()) + "-" + std::to_string(i);
+        tracers[i] = fork();
+        if (tracers[i] == 0) {
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::string pid = std::to_string(pids[i]);
+            execlp("strace", "strace", "-c", "-f", "-o", files[i].c_str(), "-p", pid.c_str(),
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    usleep(500000);  // attached, and the doors back in their waits
+    for (int cycle = 0; cycle < cycles; ++cycle)
+        for (int i = 0; i < 3; ++i) {
+            usleep(20000);
+            Ask(lines[i], "r", kWallEnd);
+            usleep(20000);
+            Ask(lines[i], "\r", kPromptEnd);
+        }
+    usleep(100000);  // the console's last redraw
+    for (int i = 0; i < 3; ++i) {
+        kill(tracers[i], SIGINT);
+        int status = 0;
+        waitpid(tracers[i], &status, 0);
+        // The summary's last line: "100.00 SECONDS USECS CALLS [ERRORS] total".
+        std::ifstream in(files[i]);
+        std::string line, last;
+        while (std::getline(in, line))
+            if (line.find(" total") != std::string::npos) last = line;
+        std::remove(files[i].c_str());
+        double percent = 0, seconds = 0, usecs = 0, total = -1;
+        if (std::sscanf(last.c_str(), "%lf %lf %lf %lf", &percent, &seconds, &usecs, &total) != 4)
+            total = -1;
+        calls[i] = total < 0 ? -1 : total / cycles;
+    }
+}
+
 void CompareCycles() {
     DoorProcess headless, console;
     if (!StartAtTheMenu(headless, false) || !StartAtTheMenu(console, true)) return;
@@ -265,6 +312,14 @@ void CompareCycles() {
                 "  %ld bytes to the console\n",
                 processorMs[0], processorMs[1], processorMs[2], processorToFloor,
                 Verdict(processorToFloor, 2).c_str(), processorMs[1] / processorMs[0], drain.Bytes());
+
+    double calls[3];
+    CountCalls(lines, pids, kCountedCycles, calls);
+    if (calls[0] < 0 || calls[1] < 0 || calls[2] < 0)
+        return (void)std::puts("system calls per cycle: not counted (strace is needed)");
+    std::printf("system calls per cycle (strace, %d cycles): %.1f headless, %.1f with a console, "
+                "%.1f floor\n",
+                kCountedCycles, calls[0], calls[1], calls[2]);
 }
 
 // Three doors idle at the menu side by side.

@@ -4,7 +4,7 @@
 #   door    the compiler, CMake and ncursesw: the door, the wall tool, demo.sh
 #   remote  tmux and Python 3 as well, for demo-remote.sh
 #   tests   GoogleTest, Python 3, tmux, the terminal descriptions, dpkg-dev,
-#           crashmail and binkd, sshfs and sshd, for the suite, the
+#           crashmail and binkd, sshfs and sshd, strace, for the suite, the
 #           benchmarks, the install and package checks, the two-board
 #           exchange and the nodes sharing one wall over sshfs
 #   fuzz    clang++ and its libFuzzer runtime, for fuzz.sh
@@ -57,6 +57,8 @@ for job in "${jobs[@]}"; do
     # the network.
     command -v sshfs >/dev/null || need+=(sshfs)
     [ -x /usr/sbin/sshd ] || need+=(openssh-server)
+    # The door benchmark counts the system calls of a cycle with strace.
+    command -v strace >/dev/null || need+=(strace)
   fi
   if [ "$job" = fuzz ]; then
     command -v clang++ >/dev/null || need+=(clang)

@@ -63,6 +63,8 @@ int Call(const std::string& commandText) {
     TextScreen screen;  // outlives the console, which leaves it on the terminal
     // A caller on standard I/O has the terminal: the sysop's console keeps off it.
     CursesConsole console(!TermiosPort::CallerOnStandardIo());
+    // A console without a terminal at the start never gets one.
+    if (!console.Shows()) screen.ShowNowhere();
     TermiosPort port(clock, &console);
     PollWaiter waiter(clock, &port, &console, &console, &screen);
     CallEvents events;

@@ -4,11 +4,18 @@
 #include "platform/CrLf.h"
 #include "platform/Platform.h"
 
+namespace {
+
+// The sequence that ends every coloured text.
+constexpr char kReset[] = {ESC, '[', '0', 'm', '\0'};
+
+}  // namespace
+
 std::string ColourSequence(Colour colour) {
     return std::string(1, ESC) + FindColourCode(colour)->ansi;
 }
 
-std::string ResetSequence() { return std::string(1, ESC) + "[0m"; }
+std::string ResetSequence() { return kReset; }
 
 Colour TypingColour(Colour plain) { return call.ripMode ? kInputColour : plain; }
 
@@ -44,14 +51,18 @@ void SendRipScene(const std::vector<std::string>& rows) {
 }
 
 std::string TextOnLine(const std::string& text, Colour colour, TextLayout layout, bool colourCodes) {
-    std::string open, close;
-    if (colourCodes) {
-        close = ResetSequence();
-        if (const ColourCode* code = FindColourCode(colour)) open = std::string(1, ESC) + code->ansi;
-    }
+    const ColourCode* code = colourCodes ? FindColourCode(colour) : nullptr;
+    // Laid out in place: a screen is many texts, each sent at once.
     std::string bytes;
+    bytes.reserve(text.size() + 16 + 2 * static_cast<std::size_t>(layout.blankBefore + layout.blankAfter));
     for (int i = 0; i < layout.blankBefore; ++i) bytes += CRLF;
-    bytes += open + text + (layout.endsLine ? CRLF : "") + close;
+    if (code) {
+        bytes += ESC;
+        bytes += code->ansi;
+    }
+    bytes += text;
+    if (layout.endsLine) bytes += CRLF;
+    if (colourCodes) bytes += kReset;
     for (int i = 0; i < layout.blankAfter; ++i) bytes += CRLF;
     return bytes;
 }

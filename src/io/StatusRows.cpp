@@ -4,8 +4,60 @@
 #include "state/NumberReader.h"
 #include "io/Output.h"
 
+#include <array>
+
+namespace {
+
+// The rows as last drawn and what they were drawn from. A time check runs
+// at every line of a screen; one that would draw the rows as they stand
+// leaves them be.
+struct DrawnRows {
+    bool drawn = false;
+    std::string clockText, ripTag, name, baudText;
+    int timeLeft = 0, securityLevel = 0;
+    float desqviewVersion = 0;
+    std::array<Cell, TextScreen::kColumns> top{}, bottom{};
+};
+
+DrawnRows last;
+
+bool SameRow(const TextScreen& screen, int row, const std::array<Cell, TextScreen::kColumns>& cells) {
+    for (int c = 1; c <= TextScreen::kColumns; ++c)
+        if (!(screen.At(row, c) == cells[c - 1])) return false;
+    return true;
+}
+
+bool DrawnAsTheyStand(const TextScreen& screen) {
+    return last.drawn && screen.WindowTop() == 2 && screen.WindowBottom() == 24 &&
+           last.clockText == call.clockText && last.timeLeft == call.timeLeft &&
+           last.ripTag == call.ripTag && last.name == call.caller.name &&
+           last.baudText == call.caller.baudText && last.securityLevel == call.caller.securityLevel &&
+           last.desqviewVersion == call.desqviewVersion && SameRow(screen, 1, last.top) &&
+           SameRow(screen, TextScreen::kRows, last.bottom);
+}
+
+void Remember(const TextScreen& screen) {
+    last.drawn = true;
+    last.clockText = call.clockText;
+    last.ripTag = call.ripTag;
+    last.name = call.caller.name;
+    last.baudText = call.caller.baudText;
+    last.timeLeft = call.timeLeft;
+    last.securityLevel = call.caller.securityLevel;
+    last.desqviewVersion = call.desqviewVersion;
+    for (int c = 1; c <= TextScreen::kColumns; ++c) {
+        last.top[c - 1] = screen.At(1, c);
+        last.bottom[c - 1] = screen.At(TextScreen::kRows, c);
+    }
+}
+
+}  // namespace
+
 void DrawStatusRows() {
     TextScreen& screen = Local();
+    if (!screen.Kept()) return;
+    // The text window and the cursor are where a drawing leaves them.
+    if (DrawnAsTheyStand(screen)) return screen.SetColour(Pc::kWhite, Pc::kBlack);
     int row = screen.Row(), column = screen.Column();
     // Every field is cut at column 80: a wrap there would scroll the
     // one-row window empty.
@@ -44,4 +96,5 @@ void DrawStatusRows() {
     screen.SetColour(Pc::kWhite, Pc::kBlack);
     screen.SetWindow(2, 24);
     screen.Locate(row, column);
+    Remember(screen);
 }

@@ -24,8 +24,7 @@ SystemClock::SystemClock() {
 
 double SystemClock::Now() { return midnightOffset_ + (Seconds(CLOCK_MONOTONIC) - startMono_); }
 
-std::string SystemClock::Format(const char* pattern) {
-    time_t now = time(nullptr);
+std::string SystemClock::Format(const char* pattern, time_t now) {
     tm local{};
     localtime_r(&now, &local);
     char text[32];
@@ -33,6 +32,12 @@ std::string SystemClock::Format(const char* pattern) {
     return text;
 }
 
-std::string SystemClock::DateText() { return Format("%m-%d-%Y"); }
+std::string SystemClock::DateText() { return Format("%m-%d-%Y", time(nullptr)); }
 
-std::string SystemClock::TimeText() { return Format("%H:%M:%S"); }
+std::string SystemClock::TimeText() {
+    if (time_t now = time(nullptr); now != timeSecond_) {
+        timeText_ = Format("%H:%M:%S", now);
+        timeSecond_ = now;
+    }
+    return timeText_;
+}

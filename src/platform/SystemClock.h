@@ -2,6 +2,8 @@
 
 #include "platform/Platform.h"
 
+#include <ctime>
+
 class SystemClock : public Clock {
 public:
     SystemClock();
@@ -10,7 +12,11 @@ public:
     std::string TimeText() override;
 
 private:
-    std::string Format(const char* pattern);
+    std::string Format(const char* pattern, time_t now);
+    // The time of day is asked for many times a second (at every key and
+    // every line of the wall): it is laid out once a second.
+    time_t timeSecond_ = -1;
+    std::string timeText_;
     double midnightOffset_;  // seconds since midnight when the steady clock read startMono_
     double startMono_;
 };

@@ -2,11 +2,13 @@
 #include "state/CallState.h"
 #include "call/TitleScreen.h"
 #include "io/Endings.h"
+#include "io/StatusRows.h"
 #include "support/CallFixture.h"
 #include "support/ScreenRows.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -259,6 +261,40 @@ TEST_F(CallFlowTest, StatusRowsCellByCell) {
     }
 }
 
+// A time check that would draw the rows as they stand leaves them be; any
+// change to what they show, or to the rows themselves, draws them again.
+TEST_F(CallFlowTest, TheStatusRowsAreDrawnAgainWhenAnythingOnThemChanged) {
+    TextScreen& s = scripted.screen;
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        int row;
+        std::string shows;
+    } changes[] = {
+        {"nothing", [] {}, 25, " Caller: JOHN SMITH"},
+        {"a minute less", [] { call.timeLeft = 44; }, 25, "TL: 44 "},
+        {"the clock", [] { call.clockText = " 3:46 p.m."; }, 1, " 3:46 p.m."},
+        {"a RIP caller", [] { call.ripTag = "RIP"; }, 1, "RIP"},
+        {"the whole screen cleared", [&s] { s.SetWindow(1, 25), s.ClearWindow(); }, 1, " Daubrite 2.00"},
+        {"a screen never drawn on", [&s] { s = TextScreen{}, s.SetWindow(2, 24); }, 25, "Security: 20 "},
+    };
+    for (const auto& change : changes) {
+        CallUnderWay();
+        call.caller.securityLevel = 20;
+        call.timeLeft = 45;
+        call.clockText = " 3:45 p.m.";
+        DrawStatusRows();
+        unsigned long before = s.Changes();
+        change.make();
+        DrawStatusRows();
+        EXPECT_NE(RowText(s, change.row).find(change.shows), std::string::npos) << change.what;
+        EXPECT_EQ(s.Foreground(), Pc::kWhite) << change.what;
+        EXPECT_EQ(s.WindowTop(), 2) << change.what;
+        // Only a drawing changes the screen here, or what the change did to it.
+        EXPECT_EQ(s.Changes() != before, std::string(change.what) != "nothing") << change.what;
+    }
+}
+
 TEST_F(CallFlowTest, FiveDigitMinutesEndTheBottomRowAtColumn80) {
     WriteRemoteDropFile({{19, "10000"}});
     scripted.CallerHangsUp(start + 1);
@@ -315,4 +351,49 @@ TEST_F(CallFlowTest, ALocalExtendedKeyIsNoChoice) {
     Run();
     EXPECT_EQ(Count(kPrompt), 1u);
     EXPECT_EQ(LogLines().at(2), "      Caller selected Quit");
+}
+
+// A door without a console keeps nothing of the sysop's screen: what the
+// caller gets and what the log and the wall hold must not hang on it.
+TEST_F(CallFlowTest, TheCallAndItsFilesAreTheSameWhetherTheScreenIsKeptOrNot) {
+    struct Script {
+        const char* what;
+        bool rip;
+        std::vector<std::pair<double, std::string>> keys;  // seconds after the menu is up
+        const char* minutesLeft = "45";
+    };
+    const Script scripts[] = {
+        {"read twice, then quit", false, {{1, "r"}, {2, "x"}, {3, "\r"}, {4, "R"}, {5, "\r"}, {6, "q"}}},
+        {"a line typed and mended, signed", false, {{1, "a"}, {2, "helo"}, {3, "\b\blo there\r"}, {4, "n"}, {6, "q"}}},
+        {"a canned line, anonymous", false, {{1, "a"}, {2, "\r"}, {3, "y"}, {5, "q"}}},
+        {"the editor's warning with the text so far, then its end", false, {{1, "a"}, {2, "half a line"}}},
+        {"the menu's warning, then its end", false, {}},
+        {"three minutes left: the time runs out at the warning", false, {}, "3"},
+        {"a RIP caller reads and adds", true, {{1, "r"}, {2, "\r"}, {3, "a"}, {4, "ok\r"}, {5, "Y"}, {7, "Q"}}},
+    };
+    const std::string wall = " An entry\r\n      A CALLER                      12-01-2026\r\n";
+    for (const auto& script : scripts) {
+        std::string sent[2], log[2], walls[2];
+        for (int kept = 0; kept < 2; ++kept) {
+            // Each run finds the door directory as the first did.
+            for (const auto& entry : std::filesystem::directory_iterator("."))
+                if (entry.path().filename() != "DAUBRITE.CFG" && entry.path().filename() != "DOOR.SYS" &&
+                    entry.path().filename() != "NOBRAIN.DAT")
+                    std::filesystem::remove(entry.path());
+            WriteFile("DAUBRITE.DAT", wall);
+            WriteRemoteDropFile({{19, script.minutesLeft}});
+            ScriptedPlatform run;
+            if (!kept) run.screen.ShowNowhere();
+            if (script.rip) run.CallerSends(run.now + 0.2, "RIPSCRIP015400");
+            for (const auto& [at, bytes] : script.keys) run.CallerSends(run.now + 1 + at, bytes);
+            Run();
+            sent[kept] = run.sent;
+            log[kept] = ReadFile("DAUBRITE.LOG");
+            walls[kept] = ReadFile("DAUBRITE.DAT");
+        }
+        EXPECT_EQ(sent[0], sent[1]) << script.what;
+        EXPECT_EQ(log[0], log[1]) << script.what;
+        EXPECT_EQ(walls[0], walls[1]) << script.what;
+        EXPECT_NE(sent[1].find(" This door was made in Oregon! "), std::string::npos) << script.what;
+    }
 }

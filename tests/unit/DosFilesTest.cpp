@@ -62,6 +62,10 @@ private:
     sighandler_t oldHandler_;
 };
 
+void AppendBytes(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary | std::ios::app) << bytes;
+}
+
 class DosFilesTest : public TempDirTest {
 protected:
 };
@@ -76,6 +80,11 @@ TEST_F(DosFilesTest, NamesResolveWithoutRegardToCaseAndBackslashes) {
     // The exact name wins when both spellings exist.
     WriteFile("bbs/Node1/DOOR.SYS", "y\r\n");
     EXPECT_EQ(ResolvePath("bbs/Node1/DOOR.SYS"), "bbs/Node1/DOOR.SYS");
+    // And so it is read, the other spelling only through a path that needs it.
+    EXPECT_EQ(ReadLines("bbs/Node1/DOOR.SYS", 1), std::vector<std::string>{"y"});
+    EXPECT_EQ(ReadLines("bbs/Node1/door.sys", 1), std::vector<std::string>{"x"});
+    EXPECT_EQ(ReadLines("BBS\\node1\\door.sys", 1), std::vector<std::string>{"x"});
+    EXPECT_EQ(ReadLines("BBS/node1/door.sys", 1), std::vector<std::string>{"x"});
     // A file that does not exist yet keeps its name, for creating it.
     EXPECT_EQ(ResolvePath("BBS\\NODE1\\NEW.TMP"), "bbs/Node1/NEW.TMP");
 }
@@ -112,6 +121,18 @@ TEST_F(DosFilesTest, LinesEndAtCrLfOrALoneLf) {
     // A CR inside a line stays part of it.
     WriteFile("cr.txt", "a\rb\r\n");
     EXPECT_EQ(ReadLines("cr.txt", 1), std::vector<std::string>{"a\rb"});
+    // Where a CR LF falls across two reads, the CR still goes with it.
+    std::string lines;
+    std::vector<std::string> each;
+    while (lines.size() + 9 < 4095) {
+        each.push_back("line " + std::to_string(each.size()));
+        lines += each.back() + "\r\n";
+    }
+    each.push_back(std::string(4095 - lines.size(), 'x'));
+    lines += each.back() + "\r\nlast\r\n";
+    each.push_back("last");
+    WriteFile("split.txt", lines);
+    EXPECT_EQ(ReadAllLines("split.txt", 2000), each);
     // A file without any LF has its lines end at CR.
     WriteFile("cronly.txt", "a\r\rc d \r" + std::string(kLineLimit + 9, 'e') + "\rf");
     auto cut = std::vector<std::string>{"a", "", "c d ", std::string(kLineLimit, 'e'), "f"};
@@ -255,6 +276,27 @@ TEST_F(DosFilesTest, ARecordLandsWholeOrNotAtAll) {
         WriteFile("CUT.LOG", c.old);
         AppendFile("CUT.LOG").WriteLines({"next", "line"});
         EXPECT_EQ(ReadFile("CUT.LOG"), c.after) << c.old;
+    }
+    // The same between two records of one open log: whatever another
+    // program left after the first record is looked at before the second.
+    struct Between {
+        const char* what;
+        std::function<void()> meanwhile;
+        const char* after;
+    } betweens[] = {
+        {"nothing", [] {}, "first\r\nsecond\r\n"},
+        {"a whole line", [] { AppendBytes("TWO.LOG", "other\r\n"); }, "first\r\nother\r\nsecond\r\n"},
+        {"a cut line", [] { AppendBytes("TWO.LOG", "cut"); }, "first\r\ncut\r\nsecond\r\n"},
+        {"emptied, then a cut line", [] { WriteFile("TWO.LOG", "new"); }, "new\r\nsecond\r\n"},
+        {"the first record's end cut away", [] { fs::resize_file("TWO.LOG", 6); }, "first\r\r\nsecond\r\n"},
+    };
+    for (const Between& b : betweens) {
+        fs::remove("TWO.LOG");
+        AppendFile log("TWO.LOG");
+        log.WriteLine("first");
+        b.meanwhile();
+        log.WriteLine("second");
+        EXPECT_EQ(ReadFile("TWO.LOG"), b.after) << b.what;
     }
 }
 

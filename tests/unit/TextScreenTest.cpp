@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 TEST(TextScreen, PrintsInTheCurrentColourAndWrapsAtColumn80) {
     TextScreen s;
     s.SetColour(14, 1);
@@ -27,6 +30,34 @@ TEST(TextScreen, TheWindowScrollsAndLeavesOtherRowsAlone) {
     EXPECT_EQ(RowText(s, 4), std::string(80, ' '));
     s.Locate(25, 3);  // outside the window: kept at its bottom
     EXPECT_EQ(s.Row(), 4);
+}
+
+// Windows one after the other, each scrolled many times over: every row
+// holds what a plain scroll of the rows themselves would leave there.
+TEST(TextScreen, RowsScrolledInOneWindowStayRightInTheNext) {
+    TextScreen s;
+    std::vector<std::string> model(TextScreen::kRows, std::string(TextScreen::kColumns, ' '));
+    struct Window {
+        int top, bottom, lines;
+    } windows[] = {{2, 24, 50}, {1, 25, 30}, {5, 10, 9}, {2, 24, 3}, {25, 25, 2}, {1, 25, 26}};
+    int printed = 0;
+    for (const Window& w : windows) {
+        s.SetWindow(w.top, w.bottom);
+        int row = w.top;
+        for (int i = 0; i < w.lines; ++i) {
+            std::string text = "line " + std::to_string(++printed);
+            s.PrintLine(text);
+            model[row - 1].replace(0, text.size(), text);
+            if (row < w.bottom) {
+                ++row;
+            } else {
+                model.erase(model.begin() + w.top - 1);
+                model.insert(model.begin() + w.bottom - 1, std::string(TextScreen::kColumns, ' '));
+            }
+        }
+        for (int r = 1; r <= TextScreen::kRows; ++r)
+            ASSERT_EQ(RowText(s, r), model[r - 1]) << "row " << r << " after the window " << w.top << "-" << w.bottom;
+    }
 }
 
 TEST(TextScreen, APassedColumnStartsAFreshRow) {

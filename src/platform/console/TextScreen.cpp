@@ -1,5 +1,7 @@
 #include "platform/console/TextScreen.h"
 
+#include <algorithm>
+
 void TextScreen::SetColour(int fg, int bg) {
     fg_ = fg & 31;
     bg_ = bg & 7;
@@ -16,14 +18,16 @@ void TextScreen::SetWindow(int top, int bottom) {
 }
 
 void TextScreen::ClearWindow() {
+    if (!kept_) return;
     ++changes_;
     Cell blank{' ', static_cast<unsigned char>(fg_), static_cast<unsigned char>(bg_)};
-    for (int r = top_; r <= bottom_; ++r) cells_[r - 1].fill(blank);
+    for (int r = top_; r <= bottom_; ++r) RowAt(r).fill(blank);
     row_ = top_;
     column_ = 1;
 }
 
 void TextScreen::Print(const std::string& text) {
+    if (!kept_) return;
     ++changes_;
     for (unsigned char ch : text) {
         if (ch == static_cast<unsigned char>(kCursorLeft)) {
@@ -40,16 +44,18 @@ void TextScreen::PrintLine(const std::string& text) {
 }
 
 void TextScreen::NewLine() {
+    if (!kept_) return;
     ++changes_;
     column_ = 1;
     LineFeed();
 }
 
 void TextScreen::PrintCut(const std::string& text) {
+    if (!kept_) return;
     ++changes_;
     for (unsigned char ch : text) {
         if (column_ > kColumns) break;
-        cells_[row_ - 1][column_ - 1] = {ch, static_cast<unsigned char>(fg_),
+        RowAt(row_)[column_ - 1] = {ch, static_cast<unsigned char>(fg_),
                                          static_cast<unsigned char>(bg_)};
         ++column_;
     }
@@ -69,7 +75,7 @@ void TextScreen::Locate(int row, int column) {
 }
 
 void TextScreen::PutChar(unsigned char ch) {
-    cells_[row_ - 1][column_ - 1] = {ch, static_cast<unsigned char>(fg_),
+    RowAt(row_)[column_ - 1] = {ch, static_cast<unsigned char>(fg_),
                                      static_cast<unsigned char>(bg_)};
     if (++column_ > kColumns) NewLine();
 }
@@ -79,7 +85,8 @@ void TextScreen::LineFeed() {
         ++row_;
         return;
     }
-    for (int r = top_; r < bottom_; ++r) cells_[r - 1] = cells_[r];
+    // The window's top row goes round to its bottom, blank.
+    std::rotate(order_.begin() + top_ - 1, order_.begin() + top_, order_.begin() + bottom_);
     Cell blank{' ', static_cast<unsigned char>(fg_), static_cast<unsigned char>(bg_)};
-    cells_[bottom_ - 1].fill(blank);
+    RowAt(bottom_).fill(blank);
 }

@@ -36,6 +36,11 @@ public:
     // The byte that moves the cursor one column to the left when printed.
     static constexpr char kCursorLeft = 29;
 
+    // A screen that can never be shown (the door has no console) keeps
+    // nothing: what is printed on it is dropped, at no cost a byte.
+    void ShowNowhere() { kept_ = false; }
+    bool Kept() const { return kept_; }
+
     void SetColour(int fg, int bg);
     void SetForeground(int fg);
     int Foreground() const { return fg_; }
@@ -63,16 +68,27 @@ public:
     // Grows with every change of a cell, the cursor or the bell, so that a
     // display can tell whether there is anything new to show.
     unsigned long Changes() const { return changes_; }
-    const Cell& At(int row, int column) const { return cells_[row - 1][column - 1]; }
+    const Cell& At(int row, int column) const { return RowAt(row)[column - 1]; }
 
 private:
+    using RowCells = std::array<Cell, kColumns>;
+    static constexpr std::array<unsigned char, kRows> InOrder() {
+        std::array<unsigned char, kRows> order{};
+        for (int r = 0; r < kRows; ++r) order[r] = static_cast<unsigned char>(r);
+        return order;
+    }
+    RowCells& RowAt(int row) { return cells_[order_[row - 1]]; }
+    const RowCells& RowAt(int row) const { return cells_[order_[row - 1]]; }
     void PutChar(unsigned char ch);
     void LineFeed();
 
-    std::array<std::array<Cell, kColumns>, kRows> cells_{};
+    std::array<RowCells, kRows> cells_{};
+    // Where each row's cells are kept: a scroll moves the rows, not their cells.
+    std::array<unsigned char, kRows> order_ = InOrder();
     int fg_ = 7, bg_ = 0;
     int top_ = 1, bottom_ = kRows;
     int row_ = 1, column_ = 1;
     int bells_ = 0;
     unsigned long changes_ = 0;
+    bool kept_ = true;
 };

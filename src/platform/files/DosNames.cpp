@@ -77,6 +77,11 @@ std::string ResolvePath(const std::string& dosName) {
     return ResolveComponent(dir, parts.back());
 }
 
+std::string PlainPath(const std::string& dosName) {
+    if (dosName.empty() || HasDriveLetter(dosName) || dosName.find('\\') != std::string::npos) return {};
+    return dosName;
+}
+
 bool FileExists(const std::string& dosName) {
     struct stat st {};
     return stat(OnFile(dosName, [&] { return ResolvePath(dosName); }).c_str(), &st) == 0;

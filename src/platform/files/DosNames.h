@@ -11,6 +11,11 @@
 // files about to be created); a missing directory on the way is failure 76.
 std::string ResolvePath(const std::string& dosName);
 
+// The name as a POSIX path as it stands, when it needs no translation (no
+// drive letter, no backslash): what ResolvePath gives whenever a file of
+// that exact name is there. Empty for any other name.
+std::string PlainPath(const std::string& dosName);
+
 bool FileExists(const std::string& dosName);
 
 // `path` from the root, for telling the sysop where a file was looked for.

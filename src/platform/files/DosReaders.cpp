@@ -71,6 +71,24 @@ struct Lines {
         if (end == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
         Keep();
     }
+
+    // Takes the bytes as Take would one by one, until the lines are full: a
+    // line's bytes a run at a time.
+    void TakeAll(const char* bytes, std::size_t count) {
+        while (count > 0 && !Full()) {
+            const char* at = static_cast<const char*>(std::memchr(bytes, end, count));
+            std::size_t run = at ? static_cast<std::size_t>(at - bytes) : count;
+            if (run > 0) {
+                if (!sawCr && std::memchr(bytes, '\r', run)) sawCr = true;
+                inLine = true;
+                if (line.size() <= kLineLimit) line.append(bytes, std::min(run, kLineLimit + 1 - line.size()));
+            }
+            if (!at) return;
+            Take(end);
+            bytes = at + 1;
+            count -= run + 1;
+        }
+    }
 };
 
 // Reads up to `budget` bytes from `offset` into `lines`, stopping early once
@@ -89,7 +107,7 @@ off_t ReadPass(int fd, const std::string& path, off_t offset, std::size_t budget
         if (hash) *hash = HashMore(*hash, buf, static_cast<std::size_t>(n));
         offset += n;
         budget -= static_cast<std::size_t>(n);
-        for (ssize_t i = 0; i < n && !lines.Full(); ++i) lines.Take(buf[i]);
+        lines.TakeAll(buf, static_cast<std::size_t>(n));
     }
     if (lines.inLine && !lines.Full()) lines.Keep();
     return offset;
@@ -101,9 +119,17 @@ off_t ReadPass(int fd, const std::string& path, off_t offset, std::size_t budget
 // size and hash of what it read.
 std::vector<std::string> ReadBounded(const std::string& dosName, std::size_t limit, bool keepLast,
                                      WholeRead* whole = nullptr) {
-    std::string path = ResolvePath(dosName);
+    // The exact name is tried first: it is there far more often than not,
+    // and then no look for it in another case is needed. Whatever that open
+    // meets, the name is resolved and opened as ever.
+    std::string path = PlainPath(dosName);
     struct stat st {};
-    Descriptor file = OpenForReading(path, st, whole ? &whole->failure : nullptr);
+    DoorFailure missed;
+    Descriptor file = path.empty() ? Descriptor() : OpenForReading(path, st, &missed);
+    if (!file.IsOpen()) {
+        path = ResolvePath(dosName);
+        file = OpenForReading(path, st, whole ? &whole->failure : nullptr);
+    }
     int fd = file.Get();
     if (fd < 0) {
         // A link to nowhere is there, and holds no line.

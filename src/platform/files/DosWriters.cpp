@@ -107,12 +107,18 @@ void AppendFile::WriteLines(const std::vector<std::string>& lines) {
     std::string bytes = JoinLines(lines);
     // A file left with a cut line (by another program, or a disk that
     // filled) gets its line end first, so that the record starts a line.
-    if (!EndsWithLineEnd()) bytes.insert(0, CRLF);
+    off_t size = -1;
+    if (!EndsWithLineEnd(size)) bytes.insert(0, CRLF);
     ssize_t n;
     do {
         n = write(fd_.Get(), bytes.data(), bytes.size());
     } while (n < 0 && errno == EINTR);
-    if (n >= 0 && static_cast<std::size_t>(n) == bytes.size()) return;
+    if (n >= 0 && static_cast<std::size_t>(n) == bytes.size()) {
+        // Where this record ends, unless another's came between the look and the write.
+        ownEnd_ = size < 0 ? -1 : size + static_cast<off_t>(bytes.size());
+        return;
+    }
+    ownEnd_ = -1;
     int err = n < 0 ? errno : 0;
     if (n > 0) TakeBack(static_cast<off_t>(n));
     if (err != 0) OnFile(name_, [&] { FailOn(path_, err); });
@@ -120,12 +126,16 @@ void AppendFile::WriteLines(const std::vector<std::string>& lines) {
 }
 
 // Another node's write under way may show a size inside its record: an end
-// without CR LF counts only when the size stays the same for a moment.
-bool AppendFile::EndsWithLineEnd() const {
+// without CR LF counts only when the size stays the same for a moment. A
+// file that still ends where this channel's last record ended ends with its
+// CR LF, and its tail is not read again. `size` is the size last seen.
+bool AppendFile::EndsWithLineEnd(off_t& size) const {
     off_t seen = -1;
     for (int look = 0; look < 5; ++look) {
         struct stat st {};
-        if (!readable_ || fstat(fd_.Get(), &st) != 0 || st.st_size == 0) return true;
+        if (!readable_ || fstat(fd_.Get(), &st) != 0) return true;
+        size = st.st_size;
+        if (st.st_size == 0 || st.st_size == ownEnd_) return true;
         char tail[2] = {};
         ssize_t n = pread(fd_.Get(), tail, sizeof tail, st.st_size >= 2 ? st.st_size - 2 : 0);
         if (n == 2 && tail[0] == '\r' && tail[1] == '\n') return true;

@@ -23,7 +23,9 @@ bool CreateNewFile(const std::string& dosName, const std::vector<std::string>& l
 // several) goes out in one write together with its CR LFs, so records of
 // several processes appending at once never mix; a record the disk or a
 // file-size limit takes only in part is cut off again, and a file that does
-// not end in CR LF gets one before the next record. A link (symbolic or a
+// not end in CR LF gets one before the next record (one still of the size
+// this object's last record left it is taken to end with that record's
+// CR LF, unread). A link (symbolic or a
 // second name of one file), or anything else that is no regular file, under
 // the name is refused as the no-file-access failure, never written through.
 // Why an AppendFile would refuse what stands under the name; empty when it
@@ -41,10 +43,11 @@ public:
     void Close();
 
 private:
-    bool EndsWithLineEnd() const;
+    bool EndsWithLineEnd(off_t& size) const;
     void TakeBack(off_t written);
 
     Descriptor fd_;
+    off_t ownEnd_ = -1;  // where the last record written here ended, when known
     bool readable_ = false;
     std::string name_;
     std::string path_;

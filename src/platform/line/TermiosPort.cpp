@@ -222,7 +222,9 @@ void TermiosPort::WaitForRoom() {
 
 void TermiosPort::SendString(const std::string& text) {
     if (outFd_ < 0) return;
-    outgoing_.append(telnet_ ? TelnetEscaped(text) : text);
+    // Appended as it is: a conditional of the two would copy it first.
+    if (telnet_) outgoing_.append(TelnetEscaped(text));
+    else outgoing_.append(text);
     if (outgoing_.size() >= kSendQueue) Flush();
 }
 
