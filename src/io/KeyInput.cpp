@@ -25,12 +25,7 @@ void TimeCheck() {
                  {.blankBefore = 2, .blankAfter = 1, .endsLine = true});
         ReturnToBbs();
     }
-    // Built again only when the time of day has moved on: a screen of the
-    // wall runs a time check at every line.
-    if (std::string now = platform.clock->TimeText(); now != call.clockTextFrom) {
-        call.clockText = ClockTextOf(now);
-        call.clockTextFrom = std::move(now);
-    }
+    call.clockText = ClockTextOf(platform.clock->TimeText());
     if (call.caller.isLocal && !call.config.localStatusLine) return;
     DrawStatusRows();
 }

@@ -44,7 +44,6 @@ struct CallState {
     bool ripMode = false;
     std::string ripTag;
     std::string clockText;
-    std::string clockTextFrom;  // the time of day clockText was built from
     double idleStart = 0;  // inactivity is measured from here (StartIdleClock)
     int timeLeft = 0;
 

@@ -18,4 +18,3 @@ std::string NameBeside(const std::string& path, const char* mark);
 // older than kStaleSeconds by this machine's clock. Links and other files
 // stay.
 void RemoveOldFilesBeside(const std::string& path, const char* mark);
-
